@@ -1,0 +1,3 @@
+#include "app/dialogue.h"
+
+int main() { runDialogue(); }

@@ -1,0 +1,98 @@
+// Fault dispatch: the processor faults arrive as signals; each is turned into
+// an exception record and handed to the installed handler on a stack of its own.
+#include "platform/faults.h"
+
+#include "platform/platform.h"
+
+#include <csignal>
+#include <ucontext.h>
+
+namespace {
+
+constexpr int faultSignals[] = {SIGFPE, SIGSEGV, SIGBUS, SIGILL};
+constexpr int faultSignalCount = sizeof faultSignals / sizeof faultSignals[0];
+
+// A fault address this close to the stack pointer lies in the stack's guard
+// region: the stack ran into unmapped memory.
+constexpr uintptr_t stackGuardReach = 64 * 1024;
+
+FaultHandler activeHandler;
+struct sigaction previousActions[faultSignalCount];
+stack_t previousStack;
+alignas(16) unsigned char alternateStack[64 * 1024];
+
+uint32_t floatingFaultCode(int kind)
+{
+    switch (kind) {
+    case FPE_FLTOVF: return faultFloatOverflow;
+    case FPE_FLTINV: return faultFloatInvalid;
+    case FPE_FLTDIV: return faultFloatDivideByZero;
+    case FPE_FLTUND: return faultFloatUnderflow;
+    case FPE_FLTRES: return faultFloatInexact;
+    case FPE_FLTSUB: return faultArrayBounds;
+    case FPE_INTDIV: return faultIntegerDivideByZero;
+    case FPE_INTOVF: return faultIntegerOverflow;
+    default: return faultUnknown;
+    }
+}
+
+bool inStackGuard(const siginfo_t* info, const ucontext_t* context)
+{
+    auto address = reinterpret_cast<uintptr_t>(info->si_addr);
+    auto stackPointer = static_cast<uintptr_t>(context->uc_mcontext.gregs[REG_RSP]);
+    uintptr_t distance = address > stackPointer ? address - stackPointer : stackPointer - address;
+    return info->si_code == SEGV_MAPERR && distance <= stackGuardReach;
+}
+
+uint32_t faultCode(int signal, const siginfo_t* info, const ucontext_t* context)
+{
+    switch (signal) {
+    case SIGFPE: return floatingFaultCode(info->si_code);
+    case SIGSEGV: return inStackGuard(info, context) ? faultStackOverflow : faultAccessViolation;
+    case SIGILL: return info->si_code == ILL_PRVOPC ? faultPrivilegedInstruction : faultUnknown;
+    default: return faultUnknown;
+    }
+}
+
+void restoreActions()
+{
+    for (int i = 0; i < faultSignalCount; ++i)
+        sigaction(faultSignals[i], &previousActions[i], nullptr);
+}
+
+void onFault(int signal, siginfo_t* info, void* rawContext)
+{
+    auto context = static_cast<const ucontext_t*>(rawContext);
+    auto instruction = reinterpret_cast<const void*>(context->uc_mcontext.gregs[REG_RIP]);
+    FaultRecord fault{faultCode(signal, info, context), codeLocation(instruction)};
+    activeHandler(fault);
+    // The handler declined: the fault takes its default course when the
+    // instruction runs again.
+    restoreActions();
+}
+
+}  // namespace
+
+void installFaultHandler(FaultHandler handler)
+{
+    activeHandler = handler;
+    stack_t ownStack{};
+    ownStack.ss_sp = alternateStack;
+    ownStack.ss_size = sizeof alternateStack;
+    sigaltstack(&ownStack, &previousStack);
+
+    struct sigaction action{};
+    action.sa_sigaction = onFault;
+    action.sa_flags = SA_SIGINFO | SA_ONSTACK;
+    sigemptyset(&action.sa_mask);
+    for (int signal : faultSignals)
+        sigaddset(&action.sa_mask, signal);
+    for (int i = 0; i < faultSignalCount; ++i)
+        sigaction(faultSignals[i], &action, &previousActions[i]);
+}
+
+void removeFaultHandler()
+{
+    restoreActions();
+    sigaltstack(&previousStack, nullptr);
+}

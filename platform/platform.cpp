@@ -1,0 +1,112 @@
+// POSIX in the roles the run-time gives its platform operations. The last
+// error is the errno of the failing call, passed on unchanged.
+#include "platform/platform.h"
+
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+extern "C" const char __executable_start[];
+
+static uint32_t lastError;
+
+static void recordError() { lastError = static_cast<uint32_t>(errno); }
+
+// Waits until the descriptor is ready for the given event; a non-blocking
+// descriptor reports EAGAIN rather than waiting by itself.
+static bool awaitReady(int fd, short events)
+{
+    pollfd entry{fd, events, 0};
+    while (poll(&entry, 1, -1) < 0) {
+        if (errno != EINTR) {
+            recordError();
+            return false;
+        }
+    }
+    return true;
+}
+
+OsHandle getStdHandle(int32_t which)
+{
+    OsHandle fd = standardInputHandle - which;  // -10, -11, -12 -> 0, 1, 2
+    if (fcntl(fd, F_GETFD) < 0) {
+        recordError();
+        return invalidHandle;
+    }
+    return fd;
+}
+
+uint32_t getFileType(OsHandle handle)
+{
+    struct stat status;
+    if (fstat(handle, &status) < 0) {
+        recordError();
+        return fileTypeUnknown;
+    }
+    if (S_ISCHR(status.st_mode))
+        return fileTypeChar;
+    if (S_ISREG(status.st_mode) || S_ISBLK(status.st_mode))
+        return fileTypeDisk;
+    if (S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode))
+        return fileTypePipe;
+    return fileTypeUnknown;
+}
+
+bool readFile(OsHandle handle, void* buffer, uint32_t capacity, uint32_t* count)
+{
+    for (;;) {
+        ssize_t got = read(handle, buffer, capacity);
+        if (got >= 0) {
+            *count = static_cast<uint32_t>(got);
+            return true;
+        }
+        if (errno == EAGAIN && awaitReady(handle, POLLIN))
+            continue;
+        if (errno != EINTR) {
+            recordError();
+            return false;
+        }
+    }
+}
+
+bool writeFile(OsHandle handle, const void* bytes, uint32_t count)
+{
+    auto next = static_cast<const char*>(bytes);
+    while (count > 0) {
+        ssize_t put = write(handle, next, count);
+        if (put > 0) {
+            next += put;
+            count -= static_cast<uint32_t>(put);
+            continue;
+        }
+        if (put == 0) {
+            errno = EIO;  // no progress and no reason: never spin on it
+            recordError();
+            return false;
+        }
+        if (errno == EAGAIN && awaitReady(handle, POLLOUT))
+            continue;
+        if (errno != EINTR) {
+            recordError();
+            return false;
+        }
+    }
+    return true;
+}
+
+uint32_t getLastError() { return lastError; }
+
+void closeHandle(OsHandle handle) { close(handle); }
+
+void ignoreBrokenPipe() { signal(SIGPIPE, SIG_IGN); }
+
+void exitProcess(int32_t status) { _exit(status); }
+
+uint32_t codeLocation(const void* address)
+{
+    return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(address) -
+                                 reinterpret_cast<uintptr_t>(__executable_start));
+}

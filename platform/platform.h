@@ -1,0 +1,48 @@
+// The only interface to the operating system: standard handles, reads and
+// writes, process end, fault dispatch and code locations. Every call returns a
+// code; nothing here throws or allocates.
+#pragma once
+
+#include <cstdint>
+
+using OsHandle = int32_t;
+
+constexpr OsHandle invalidHandle = -1;
+constexpr int32_t standardInputHandle = -10;
+constexpr int32_t standardOutputHandle = -11;
+constexpr int32_t standardErrorHandle = -12;
+
+// Kinds of handle as getFileType reports them.
+constexpr uint32_t fileTypeUnknown = 0;
+constexpr uint32_t fileTypeDisk = 1;
+constexpr uint32_t fileTypeChar = 2;
+constexpr uint32_t fileTypePipe = 3;
+
+// The code a read reports when the writing end of a pipe has been closed.
+constexpr uint32_t brokenPipeError = 32;
+
+// The descriptor behind a standard handle, or invalidHandle with the reason
+// in getLastError when that descriptor is not open.
+OsHandle getStdHandle(int32_t which);
+
+uint32_t getFileType(OsHandle handle);
+
+// One read of at most capacity bytes; *count is 0 at end of input.
+bool readFile(OsHandle handle, void* buffer, uint32_t capacity, uint32_t* count);
+
+// Hands over all count bytes, or fails; no byte is dropped silently.
+bool writeFile(OsHandle handle, const void* bytes, uint32_t count);
+
+uint32_t getLastError();
+
+void closeHandle(OsHandle handle);
+
+// A write to a pipe with no reader then fails with brokenPipeError instead of
+// ending the process.
+void ignoreBrokenPipe();
+
+[[noreturn]] void exitProcess(int32_t status);
+
+// Offset of a code address from the executable's load address, in 32 bits, so
+// one instruction has the same location in every run.
+uint32_t codeLocation(const void* address);

@@ -1,0 +1,41 @@
+#include "runtime/fpu.h"
+
+#include "platform/x87.h"
+#include "runtime/runtime.h"
+
+void initFpu()
+{
+    resetFpu();
+    waitFpu();
+    loadControlWord(fpuControlWord);
+}
+
+uint8_t mapFault(uint32_t code)
+{
+    switch (code) {
+    case faultAccessViolation: return 216;
+    case faultArrayBounds: return 201;
+    case faultFloatDenormal: return 206;
+    case faultFloatDivideByZero: return 200;
+    case faultFloatInexact: return 207;
+    case faultFloatInvalid: return 207;
+    case faultFloatOverflow: return 205;
+    case faultFloatStackCheck: return 207;
+    case faultFloatUnderflow: return 206;
+    case faultIntegerDivideByZero: return 200;
+    case faultIntegerOverflow: return 215;
+    case faultPrivilegedInstruction: return 218;
+    case faultStackOverflow: return 202;
+    case faultControlC: return 217;
+    default: return 255;
+    }
+}
+
+void handleFault(const FaultRecord& fault)
+{
+    // Signals are never delivered while unwinding, and there is no system
+    // fault report to consult first: every fault is handled here.
+    initFpu();
+    // Nothing to unwind: the run ends from the signal stack.
+    runtimeError(mapFault(fault.code), fault.address);
+}

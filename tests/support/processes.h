@@ -1,0 +1,52 @@
+// Running the built program, or a piece of code in a forked child, on real
+// descriptors: files, pipes and pseudo-terminals.
+#pragma once
+
+#include <functional>
+#include <string>
+
+enum class Channel { file, pipe };
+
+struct ProcessResult {
+    std::string output;  // everything written to descriptor 1
+    std::string errors;  // everything written to descriptor 2
+    int exitStatus = -1; // -1 when ended by a signal
+    int signal = 0;
+    bool timedOut = false;
+};
+
+struct ChildSetup {
+    std::string input;
+    Channel inputKind = Channel::file;
+    Channel outputKind = Channel::file;
+};
+
+// Forks; the child gets the input on descriptor 0 and its output captured,
+// runs body and exits 0 if body returns.
+ProcessResult runChild(const ChildSetup& setup, const std::function<void()>& body);
+
+// The built calculator with the given input.
+ProcessResult runCalculator(const std::string& input, Channel inputKind = Channel::file,
+                            Channel outputKind = Channel::file);
+
+// The calculator on a pseudo-terminal, driven as a user would.
+class TerminalSession {
+public:
+    TerminalSession();
+    ~TerminalSession();
+    // Reads the screen until it ends with expected, or the time runs out.
+    bool awaitScreenEnd(const std::string& expected, int milliseconds = 5000);
+    void type(const std::string& keys);
+    // Output that arrives within the given time, without waiting for more.
+    std::string drain(int milliseconds);
+    int finish(int milliseconds = 5000);  // exit status, -1 if none
+    const std::string& screen() const { return screen_; }
+
+private:
+    int master_ = -1;
+    int pid_ = -1;
+    std::string screen_;
+    void readFor(int milliseconds, const std::string* until);
+};
+
+std::string temporaryPath(const char* stem);
