@@ -165,22 +165,36 @@ ProcessResult runChild(const ChildSetup& setup, const std::function<void()>& bod
     return result;
 }
 
+static void execCalculator();
+
 ProcessResult runCalculator(const std::string& input, Channel inputKind, Channel outputKind)
 {
-    return runChild({input, inputKind, outputKind}, [] {
-        execl(SKCALC_BINARY, "skcalc", static_cast<char*>(nullptr));
-        _exit(127);
-    });
+    return runChild({input, inputKind, outputKind}, execCalculator);
 }
 
-TerminalSession::TerminalSession()
+void report(const std::string& finding)
+{
+    std::string line = finding + "\n";
+    if (write(2, line.data(), line.size()) != ssize_t(line.size()))
+        _exit(126);
+}
+
+static void execCalculator()
+{
+    execl(SKCALC_BINARY, "skcalc", static_cast<char*>(nullptr));
+    _exit(127);
+}
+
+TerminalSession::TerminalSession() : TerminalSession(execCalculator) {}
+
+TerminalSession::TerminalSession(const std::function<void()>& body)
 {
     pid_ = forkpty(&master_, nullptr, nullptr, nullptr);
     if (pid_ < 0)
         fail("forkpty");
     if (pid_ == 0) {
-        execl(SKCALC_BINARY, "skcalc", static_cast<char*>(nullptr));
-        _exit(127);
+        body();
+        _exit(0);
     }
 }
 

@@ -29,10 +29,16 @@ ProcessResult runChild(const ChildSetup& setup, const std::function<void()>& bod
 ProcessResult runCalculator(const std::string& input, Channel inputKind = Channel::file,
                             Channel outputKind = Channel::file);
 
-// The calculator on a pseudo-terminal, driven as a user would.
+// Inside a child: tells the parent a finding on descriptor 2, which the
+// parent receives as ProcessResult::errors.
+void report(const std::string& finding);
+
+// A program on a pseudo-terminal, driven as a user would: by default the
+// built calculator, otherwise body run in the child.
 class TerminalSession {
 public:
     TerminalSession();
+    explicit TerminalSession(const std::function<void()>& body);
     ~TerminalSession();
     // Reads the screen until it ends with expected, or the time runs out.
     bool awaitScreenEnd(const std::string& expected, int milliseconds = 5000);

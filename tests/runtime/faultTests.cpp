@@ -1,0 +1,96 @@
+// Processor faults in a child that has started the run-time: each ends the
+// run with its error line on standard output after the text written before.
+#include <gtest/gtest.h>
+#include <regex>
+
+#include "console/TextStream.h"
+#include "platform/x87.h"
+#include "runtime/runtime.h"
+#include "support/processes.h"
+
+namespace {
+
+volatile long double hugeValue = 1e4000L;
+volatile long double infinity = __builtin_infl();
+volatile long double zero = 0.0L;
+volatile long double one = 1.0L;
+volatile double stored;
+volatile long double computed;
+int* volatile nowhere = nullptr;
+
+void storeOverflow()
+{
+    stored = static_cast<double>(hugeValue);
+    waitFpu();
+}
+
+void infinityTimesZero()
+{
+    computed = infinity * zero;
+    waitFpu();
+}
+
+void divideByZero()
+{
+    computed = one / zero;
+    waitFpu();
+}
+
+void writeThroughNull() { *nowhere = 1; }
+
+volatile bool keepGoing = true;
+
+[[gnu::noinline]] int recurse(int depth)
+{
+    volatile char frame[512];
+    frame[depth % 512] = static_cast<char>(depth);
+    return keepGoing ? recurse(depth + 1) + frame[0] : depth;
+}
+
+void runawayRecursion() { recurse(0); }
+
+struct FaultCase {
+    const char* name;
+    void (*fault)();
+    int number;
+};
+
+class ProcessorFault : public testing::TestWithParam<FaultCase> {};
+
+TEST_P(ProcessorFault, EndsWithItsRunTimeError)
+{
+    void (*fault)() = GetParam().fault;
+    ProcessResult result = runChild({}, [fault] {
+        consoleProgram = true;
+        startProgram();
+        writeString(outputStream, "SK ", 0);
+        flushStatement(outputStream);
+        checkIo();
+        fault();
+        _exit(99);
+    });
+    const std::regex expected("SK Runtime error " + std::to_string(GetParam().number) +
+                              " at [0-9A-F]{8}\r\n");
+    EXPECT_TRUE(std::regex_match(result.output, expected)) << result.output;
+    EXPECT_EQ(result.exitStatus, GetParam().number);
+    EXPECT_EQ(result.errors, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, ProcessorFault,
+                         testing::Values(FaultCase{"storeOverflow", storeOverflow, 205},
+                                         FaultCase{"infinityTimesZero", infinityTimesZero, 207},
+                                         FaultCase{"divideByZero", divideByZero, 200},
+                                         FaultCase{"writeThroughNull", writeThroughNull, 216},
+                                         FaultCase{"runawayRecursion", runawayRecursion, 202}),
+                         [](const testing::TestParamInfo<FaultCase>& info) { return info.param.name; });
+
+TEST(StartProgram, LoadsTheControlWord)
+{
+    ProcessResult result = runChild({}, [] {
+        startProgram();
+        report(std::to_string(storeControlWord() & ~0x40));
+    });
+    EXPECT_EQ(result.errors, "4914\n") << "0x1332; reserved bit 6 always reads back as set";
+}
+
+}  // namespace

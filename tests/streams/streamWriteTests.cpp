@@ -1,0 +1,203 @@
+// Writing through outputStream in a child process whose descriptor 1 is a
+// real file, pipe, socket, terminal or broken descriptor.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <string>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "console/TextStream.h"
+#include "platform/platform.h"
+#include "support/processes.h"
+
+namespace {
+
+// A packet socket keeps the bounds of every write, so each OS write shows up
+// as one packet of its own size.
+int attachPacketSocket()
+{
+    int ends[2];
+    if (socketpair(AF_UNIX, SOCK_SEQPACKET, 0, ends) < 0)
+        _exit(125);
+    dup2(ends[0], 1);
+    close(ends[0]);
+    fcntl(ends[1], F_SETFL, O_NONBLOCK);
+    return ends[1];
+}
+
+std::string packetsOn(int reader)
+{
+    std::string sizes;
+    char packet[4096];
+    ssize_t got;
+    while ((got = read(reader, packet, sizeof packet)) > 0)
+        sizes += "[" + std::to_string(got) + "]";
+    return sizes;
+}
+
+TEST(WriteBytes, FullBufferGoesOutAtOnce)
+{
+    ProcessResult result = runChild({}, [] {
+        int reader = attachPacketSocket();
+        std::string bytes(300, 'x');
+        writeBytes(outputStream, bytes.data(), 128);
+        std::string afterExact = packetsOn(reader) + " held " + std::to_string(outputStream.cursor);
+        flushStatement(outputStream);
+        afterExact += " flush " + packetsOn(reader);
+        writeBytes(outputStream, bytes.data(), 300);
+        std::string afterLong = packetsOn(reader) + " held " + std::to_string(outputStream.cursor);
+        closeStandardStreams();
+        report(afterExact + "; " + afterLong + "; close " + packetsOn(reader));
+    });
+    EXPECT_EQ(result.errors, "[128] held 0 flush ; [128][128] held 44; close [44]\n");
+}
+
+TEST(WriteString, RightAlignsAndNeverCuts)
+{
+    struct Case {
+        int32_t width;
+        std::string expected;
+    };
+    const Case cases[] = {{5, " abcd"}, {200, std::string(196, ' ') + "abcd"}, {2, "abcd"},
+                          {0, "abcd"}, {-7, "abcd"}, {4, "abcd"}};
+    for (const Case& c : cases) {
+        int32_t width = c.width;
+        ProcessResult result = runChild({}, [width] {
+            writeString(outputStream, "abcd", width);
+            flushStatement(outputStream);
+            closeStandardStreams();
+        });
+        EXPECT_EQ(result.output, c.expected) << "width " << width;
+    }
+}
+
+// Descriptor 1 replaced inside the child before the first write.
+ProcessResult writeToBrokenOutput(void (*prepare)(), uint32_t count)
+{
+    return runChild({}, [prepare, count] {
+        prepare();
+        std::string bytes(count, 'x');
+        writeBytes(outputStream, bytes.data(), count);
+        flushStatement(outputStream);
+        report("code " + std::to_string(pendingIoError) + " held " + std::to_string(outputStream.cursor));
+    });
+}
+
+void replaceOutput(const char* path, int flags)
+{
+    int fd = open(path, flags);
+    dup2(fd, 1);
+    close(fd);
+}
+
+TEST(WriteBytes, FailuresRecordTheirCode)
+{
+    EXPECT_EQ(writeToBrokenOutput([] { replaceOutput("/dev/full", O_WRONLY); }, 2).errors,
+              "code 28 held 0\n")
+        << "a character device hands over every statement; ENOSPC, bytes dropped";
+    EXPECT_EQ(writeToBrokenOutput(
+                  [] {
+                      ignoreBrokenPipe();
+                      int ends[2];
+                      if (pipe(ends) < 0)
+                          _exit(125);
+                      dup2(ends[1], 1);
+                      close(ends[0]);
+                      close(ends[1]);
+                  },
+                  130)
+                  .errors,
+              "code 32 held 0\n")
+        << "a pipe with no reader: EPIPE, the rest of the call dropped";
+    EXPECT_EQ(writeToBrokenOutput([] { close(1); }, 2).errors, "code 105 held 0\n");
+    EXPECT_EQ(writeToBrokenOutput([] { replaceOutput("/", O_RDONLY | O_DIRECTORY); }, 2).errors,
+              "code 105 held 0\n")
+        << "a handle of undetermined kind";
+}
+
+TEST(WriteBytes, UndeterminedKindReleasesTheHandle)
+{
+    ProcessResult result = runChild({}, [] {
+        replaceOutput("/", O_RDONLY | O_DIRECTORY);
+        writeString(outputStream, "S=", 0);
+        int32_t first = pendingIoError;
+        pendingIoError = 0;
+        flushStatement(outputStream);
+        report(std::to_string(first) + " " + std::to_string(pendingIoError) + " " +
+               (fcntl(1, F_GETFD) < 0 ? "released" : "open"));
+    });
+    EXPECT_EQ(result.errors, "105 0 released\n");
+}
+
+// On a terminal each statement is on screen at its end.
+TEST(FlushStatement, TerminalSeesEveryStatementAtItsEnd)
+{
+    TerminalSession session([] {
+        writeString(outputStream, "S=", 0);
+        flushStatement(outputStream);
+        readLine(inputStream);
+        writeString(outputStream, "R=", 0);
+        flushStatement(outputStream);
+        readLine(inputStream);
+        _exit(0);
+    });
+    EXPECT_TRUE(session.awaitScreenEnd("S="));
+    session.type("1\r");
+    EXPECT_TRUE(session.awaitScreenEnd("R=")) << session.screen();
+    session.type("\r");
+    EXPECT_EQ(session.finish(), 0);
+}
+
+// On a pipe or file nothing arrives before 128 bytes gather or the run ends.
+TEST(FlushStatement, PipeAndFileHoldTextUntilFullOrEnd)
+{
+    int output[2], go[2];
+    ASSERT_EQ(pipe(output), 0);
+    ASSERT_EQ(pipe(go), 0);
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        dup2(output[1], 1);
+        close(output[0]);
+        close(go[1]);
+        char step;
+        writeString(outputStream, "S=", 0);
+        flushStatement(outputStream);
+        if (read(go[0], &step, 1) != 1)
+            _exit(125);
+        writeString(outputStream, std::string(130, 'y'), 0);
+        flushStatement(outputStream);
+        if (read(go[0], &step, 1) != 1)
+            _exit(125);
+        closeStandardStreams();
+        _exit(0);
+    }
+    close(output[1]);
+    close(go[0]);
+    auto arrived = [&](int ms) {
+        std::string text;
+        pollfd watched{output[0], POLLIN, 0};
+        char chunk[512];
+        while (poll(&watched, 1, ms) > 0) {
+            ssize_t got = read(output[0], chunk, sizeof chunk);
+            if (got <= 0)
+                break;
+            text.append(chunk, static_cast<size_t>(got));
+        }
+        return text;
+    };
+    EXPECT_EQ(arrived(200), "") << "a statement's text is held";
+    ASSERT_EQ(write(go[1], "1", 1), 1);
+    EXPECT_EQ(arrived(200), "S=" + std::string(126, 'y')) << "one full buffer goes out";
+    ASSERT_EQ(write(go[1], "2", 1), 1);
+    EXPECT_EQ(arrived(2000), "yyyy") << "the rest at the end";
+    int status;
+    waitpid(pid, &status, 0);
+    close(output[0]);
+    close(go[1]);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+}  // namespace
