@@ -258,3 +258,71 @@ int TerminalSession::finish(int milliseconds)
     }
     return -1;
 }
+
+PipedSession::PipedSession()
+{
+    int in[2], out[2];
+    if (pipe(in) < 0 || pipe(out) < 0)
+        fail("pipe");
+    pid_ = fork();
+    if (pid_ < 0)
+        fail("fork");
+    if (pid_ == 0) {
+        dup2(in[0], 0);
+        dup2(out[1], 1);
+        for (int fd = 3; fd < 256; ++fd)
+            close(fd);
+        execCalculator();
+    }
+    close(in[0]);
+    close(out[1]);
+    input_ = in[1];
+    output_ = out[0];
+}
+
+PipedSession::~PipedSession()
+{
+    closeInput();
+    if (pid_ > 0) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+    }
+    if (output_ >= 0)
+        close(output_);
+}
+
+void PipedSession::feed(const std::string& text)
+{
+    if (write(input_, text.data(), text.size()) != ssize_t(text.size()))
+        fail("feed");
+}
+
+void PipedSession::closeInput()
+{
+    if (input_ >= 0)
+        close(input_);
+    input_ = -1;
+}
+
+std::string PipedSession::arrived(int milliseconds)
+{
+    std::string text;
+    pollfd watched{output_, POLLIN, 0};
+    char chunk[4096];
+    while (poll(&watched, 1, milliseconds) > 0) {
+        ssize_t got = read(output_, chunk, sizeof chunk);
+        if (got <= 0)
+            break;
+        text.append(chunk, static_cast<size_t>(got));
+    }
+    return text;
+}
+
+int PipedSession::finish()
+{
+    int status;
+    if (waitpid(pid_, &status, 0) != pid_)
+        return -1;
+    pid_ = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}

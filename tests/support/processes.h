@@ -55,4 +55,22 @@ private:
     void readFor(int milliseconds, const std::string* until);
 };
 
+// The built calculator with standard input and output on pipes that the test
+// feeds and watches while it runs.
+class PipedSession {
+public:
+    PipedSession();
+    ~PipedSession();
+    void feed(const std::string& text);
+    void closeInput();
+    // Output that arrives within the given time.
+    std::string arrived(int milliseconds);
+    int finish();  // exit status, -1 if none
+
+private:
+    int input_ = -1;
+    int output_ = -1;
+    int pid_ = -1;
+};
+
 std::string temporaryPath(const char* stem);
