@@ -4,7 +4,7 @@ BUILD ?= build
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc)
 
-.PHONY: all build run test deps clean
+.PHONY: all build run test deps clean bench bench-process
 
 all: build
 
@@ -22,6 +22,12 @@ deps:
 
 test: deps build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+bench: build
+	./$(BUILD)/bench/conversionBench
+
+bench-process: build
+	tools/bench-process $(BUILD)
 
 clean:
 	rm -rf $(BUILD)
