@@ -116,10 +116,16 @@ FixedText formatFixed(Extended value, int32_t width, int32_t decimals)
 {
     if (width > textLimit)
         width = textLimit;
-    ExtendedFields fields = fieldsOf(value);
-    bool negative = fields.signExponent >> 15;
-    if ((fields.signExponent & specialExponent) == specialExponent)
-        return specialForm(fields, width);
+    // Classified in the register: reading the stored fields right after the
+    // caller stored the value would stall on the store.
+    uint16_t examined = examine(value);
+    bool negative = examined & examineSignBit;
+    uint16_t kind = examined & examineClassBits;
+    if (kind == examineNan || kind == examineInfinity || kind == examineUnsupported) {
+        ExtendedFields fields = fieldsOf(value);
+        if ((fields.signExponent & specialExponent) == specialExponent)
+            return specialForm(fields, width);
+    }
 
     Extended x = __builtin_fabsl(value);
     if (decimals < 0)

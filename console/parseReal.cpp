@@ -9,14 +9,34 @@ namespace {
 
 bool isDigit(unsigned char c) { return c >= '0' && c <= '9'; }
 
-// Precondition: digit < 10.
-Extended foldDigit(Extended accumulator, unsigned digit)
-{
-    // Two roundings, in this order: the product, then the sum.
-    accumulator = accumulator * 10;
-    accumulator = accumulator + digit;
-    return accumulator;
-}
+// The digits folded so far. While the value stays below 2^64 both rounded
+// operations of a fold are exact, so whole integer arithmetic gives the very
+// same bits; from the first fold that would pass 2^64 on, the accumulator is
+// an Extended and every fold rounds twice.
+struct Accumulator {
+    uint64_t whole = 0;
+    Extended rounded = 0.0L;
+    bool beyondWhole = false;
+
+    // Precondition: digit < 10.
+    void fold(unsigned digit)
+    {
+        if (!beyondWhole) {
+            uint64_t next;
+            if (!__builtin_mul_overflow(whole, 10u, &next) && !__builtin_add_overflow(next, digit, &next)) {
+                whole = next;
+                return;
+            }
+            beyondWhole = true;
+            rounded = static_cast<Extended>(whole);
+        }
+        // Two roundings, in this order: the product, then the sum.
+        rounded = rounded * 10;
+        rounded = rounded + digit;
+    }
+
+    Extended value() const { return beyondWhole ? rounded : static_cast<Extended>(whole); }
+};
 
 // Precondition: exponent >= 0, digit < 10.
 int32_t appendExponentDigit(int32_t exponent, unsigned digit)
@@ -61,14 +81,14 @@ ParsedReal parseReal(const char* text)
     if (at(i) == 0)
         return failAt(i);
 
-    Extended accumulator = 0.0L;
+    Accumulator accumulator;
     while (isDigit(at(i)))
-        accumulator = foldDigit(accumulator, at(i++) - '0');
+        accumulator.fold(at(i++) - '0');
     int32_t fractionDigits = 0;
     if (at(i) == '.') {
         ++i;
         for (; isDigit(at(i)); ++i, ++fractionDigits)
-            accumulator = foldDigit(accumulator, at(i) - '0');
+            accumulator.fold(at(i) - '0');
     }
 
     int32_t exponent = 0;
@@ -87,7 +107,7 @@ ParsedReal parseReal(const char* text)
     if (at(i) != 0)
         return failAt(i);
 
-    Extended value = scaleByPowerOfTen(accumulator, decimalExponent(exponent, fractionDigits));
+    Extended value = scaleByPowerOfTen(accumulator.value(), decimalExponent(exponent, fractionDigits));
     // An exact sign inversion: zeros and infinities keep their magnitude.
     return {negative ? -value : value, 0};
 }
