@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The manual page renders without a single warning, under groff with every
-# warning enabled, and under mandoc's checker where mandoc is installed.
+# warning enabled and under mandoc's checker (tools/install-deps installs both).
 set -euo pipefail
 page=$1
 
@@ -12,10 +12,8 @@ grep -q '@[A-Za-z_]*@' "$page" && fail "$page holds an unreplaced @VARIABLE@"
 warnings=$(groff -man -ww -z "$page" 2>&1) || fail "groff failed on $page: $warnings"
 [ -z "$warnings" ] || fail "groff warns on $page:"$'\n'"$warnings"
 
-if command -v mandoc >/dev/null; then
-  lint=$(mandoc -Tlint -Wwarning "$page" 2>&1) || fail "mandoc -Tlint on $page:"$'\n'"$lint"
-  [ -z "$lint" ] || fail "mandoc -Tlint on $page:"$'\n'"$lint"
-fi
+lint=$(mandoc -Tlint -Wwarning "$page" 2>&1) || fail "mandoc -Tlint on $page:"$'\n'"$lint"
+[ -z "$lint" ] || fail "mandoc -Tlint on $page:"$'\n'"$lint"
 
 # Every section the page promises is there, in this order.
 sections=$(grep -E '^\.SH ' "$page" | sed -e 's/^\.SH //' -e 's/"//g' | tr '\n' '|')
