@@ -3,9 +3,12 @@
 #pragma once
 
 #include <functional>
+#include <ostream>
 #include <string>
 
 enum class Channel { file, pipe };
+
+inline void PrintTo(Channel channel, std::ostream* os) { *os << (channel == Channel::file ? "file" : "pipe"); }
 
 struct ProcessResult {
     std::string output;  // everything written to descriptor 1
