@@ -31,3 +31,23 @@ bench-process: build
 
 clean:
 	rm -rf $(BUILD)
+
+# Shipping: `make install PREFIX=DIR` installs bin/skcalc and its manual page,
+# `make package` builds $(BUILD)/skcalc_<version>_amd64.deb, and `make clang`
+# builds everything with clang++, warnings as errors, in $(CLANG_BUILD).
+PREFIX ?= /usr/local
+CLANG_BUILD ?= build-clang
+
+.PHONY: install package clang
+
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
+
+package: build
+	cmake --build $(BUILD) --target package
+
+$(CLANG_BUILD)/CMakeCache.txt:
+	CC=clang CXX=clang++ cmake -S . -B $(CLANG_BUILD) -DCMAKE_BUILD_TYPE=Release -DSKCALC_WERROR=ON $(CMAKE_FLAGS)
+
+clang: deps $(CLANG_BUILD)/CMakeCache.txt
+	cmake --build $(CLANG_BUILD) -j $(JOBS)
