@@ -32,6 +32,9 @@ ProcessResult runChild(const ChildSetup& setup, const std::function<void()>& bod
 ProcessResult runCalculator(const std::string& input, Channel inputKind = Channel::file,
                             Channel outputKind = Channel::file);
 
+// Inside a child: makes descriptor 1 a pipe whose reader has already gone.
+void attachPipeWithoutReader();
+
 // Inside a child: tells the parent a finding on descriptor 2, which the
 // parent receives as ProcessResult::errors.
 void report(const std::string& finding);
