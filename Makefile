@@ -23,8 +23,10 @@ deps:
 test: deps build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
+BENCH_FLAGS ?= --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+
 bench: build
-	./$(BUILD)/bench/conversionBench
+	./$(BUILD)/bench/conversionBench $(BENCH_FLAGS)
 
 bench-process: build
 	tools/bench-process $(BUILD)

@@ -112,7 +112,7 @@ static FixedText fixedForm(DecimalNormal normal, bool negative, int32_t width, i
 // 3. Negative decimals: exponent form of the magnitude.
 // 4. Decimals held at 216; magnitudes below 10 are not normalized.
 // 5. E above 35 (from 2^120 on): exponent form; otherwise fixed form.
-FixedText formatFixed(Extended value, int32_t width, int32_t decimals)
+[[gnu::flatten]] FixedText formatFixed(Extended value, int32_t width, int32_t decimals)
 {
     if (width > textLimit)
         width = textLimit;

@@ -14,12 +14,27 @@ bool isDigit(unsigned char c) { return c >= '0' && c <= '9'; }
 // same bits; from the first fold that would pass 2^64 on, the accumulator is
 // an Extended and every fold rounds twice.
 struct Accumulator {
+    // Nineteen digits stay below 10^19 < 2^64 whatever they are.
+    static constexpr int32_t uncheckedDigits = 19;
+
     uint64_t whole = 0;
-    Extended rounded = 0.0L;
+    int32_t folded = 0;
     bool beyondWhole = false;
+    Extended rounded = 0.0L;
 
     // Precondition: digit < 10.
     void fold(unsigned digit)
+    {
+        if (folded < uncheckedDigits) {
+            whole = whole * 10 + digit;
+            ++folded;
+            return;
+        }
+        foldBeyond(digit);
+    }
+
+    // Precondition: digit < 10.
+    void foldBeyond(unsigned digit)
     {
         if (!beyondWhole) {
             uint64_t next;
@@ -68,7 +83,7 @@ ParsedReal failAt(int32_t index) { return {0.0L, index + 1}; }
 // 4. After "E" or "e": an optional sign and at least one exponent digit.
 // 5. Anything else before the zero byte fails at its own position.
 // 6. Scale the accumulator once by 10^(exponent - fraction digits), then flip the sign.
-ParsedReal parseReal(const char* text)
+[[gnu::flatten]] ParsedReal parseReal(const char* text)
 {
     auto at = [text](int32_t index) { return static_cast<unsigned char>(text[index]); };
     int32_t i = 0;

@@ -48,6 +48,18 @@ inline uint16_t examine(Extended x)
     return status & (examineClassBits | examineSignBit);
 }
 
+// The unbiased binary exponent of x, taken in the register (fxtract) so that
+// x need not go through memory.
+// Precondition: x is a normal number (not zero, subnormal, infinite or NaN).
+inline int32_t binaryExponent(Extended x)
+{
+    Extended significand, exponent;
+    asm("fxtract" : "=t"(significand), "=u"(exponent) : "0"(x));
+    int64_t whole;
+    asm("fistpll %0" : "=m"(whole) : "t"(exponent) : "st");
+    return static_cast<int32_t>(whole);
+}
+
 // x rounded to a whole number in the current rounding mode (ties to even under
 // the system's control word), in one integer conversion.
 // Precondition: |x| < 2^63.
