@@ -24,6 +24,22 @@ static void appendChars(FixedText& text, const char* chars, int32_t count)
     text.length = static_cast<uint8_t>(text.length + count);
 }
 
+// Digits from the digit string. A short run is copied as one 16-byte block:
+// the digit string always has 16 readable bytes from any position used here,
+// and the bytes beyond count are overwritten or lie past the text's length.
+// Precondition: from + count <= 253, text.length + count <= 255.
+static void appendDigits(FixedText& text, const DigitString& digits, int32_t from, int32_t count)
+{
+    constexpr int32_t block = 16;
+    if (count <= block && text.length <= static_cast<int32_t>(sizeof text.text) - block &&
+        from <= static_cast<int32_t>(sizeof digits.digits) - block) {
+        __builtin_memcpy(text.text + text.length, digits.digits + from, block);
+        text.length = static_cast<uint8_t>(text.length + count);
+        return;
+    }
+    appendChars(text, digits.digits + from, count);
+}
+
 static FixedText specialForm(const ExtendedFields& fields, int32_t width)
 {
     const char* word = "Nan";
@@ -65,7 +81,7 @@ static FixedText exponentForm(DecimalNormal normal, bool negative, int32_t width
     appendBlanks(text, width, n + exponentFormOverhead);
     char head[3] = {negative ? '-' : ' ', digits.digits[start], '.'};
     appendChars(text, head, 3);
-    appendChars(text, digits.digits + start + 1, n - 1);
+    appendDigits(text, digits, start + 1, n - 1);
     auto magnitude = static_cast<uint32_t>(exponent < 0 ? -exponent : exponent);
     char tail[6] = {'E',
                     exponent < 0 ? '-' : '+',
@@ -98,10 +114,10 @@ static FixedText fixedForm(DecimalNormal normal, bool negative, int32_t width, i
     appendBlanks(text, width, need);
     if (negative)
         appendChars(text, "-", 1);
-    appendChars(text, digits.digits + start, integerDigits);
+    appendDigits(text, digits, start, integerDigits);
     if (decimals > 0) {
         appendChars(text, ".", 1);
-        appendChars(text, digits.digits + start + integerDigits, decimals);
+        appendDigits(text, digits, start + integerDigits, decimals);
     }
     return text;
 }

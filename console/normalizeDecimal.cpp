@@ -11,17 +11,17 @@ constexpr Extended smallestNormal = 0x1p-16382L;
 
 // x = y · 10^E with y zero or in [1, 16).
 // 1. Stop at zero.
-// 2. b: the binary exponent of x (-16383 for a subnormal).
-// 3. k: the upper half of the signed product b · 19728, i.e. floor(b · 0.301025...).
-// 4. Stop when k is 0 (b is 0 to 3); otherwise take 10^k out of x and repeat.
+// 2. Stop when b, the binary exponent of x, is 0 to 3: exactly where k below
+//    would be 0, and exactly where 1 <= x < 16, which two comparisons tell.
+// 3. Otherwise b (-16383 for a subnormal) gives k, the upper half of the
+//    signed product b · 19728, i.e. floor(b · 0.301025...); take 10^k out of
+//    x and repeat.
 DecimalNormal normalizeDecimal(Extended x)
 {
     int32_t exponent = 0;
-    while (x != 0.0L) {
+    while (x != 0.0L && !(x >= 1.0L && x < 16.0L)) {
         int32_t b = x < smallestNormal ? subnormalExponent : binaryExponent(x);
         int32_t k = (b * exponentEstimateFactor) >> 16;
-        if (k == 0)
-            break;
         exponent += k;
         x = scaleByPowerOfTen(x, -k);
     }
