@@ -1,25 +1,19 @@
 // Whole-process timing: runs two programs alternately, each with standard
 // input from a file and standard output to /dev/null, and prints the median
-// wall time of each, their ratio, and the peak resident set of each.
+// wall time of each and their ratio.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <fcntl.h>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
 namespace {
 
-struct Sample {
-    double seconds;
-    long peakKilobytes;
-};
-
-Sample runOnce(const char* program, const char* inputPath)
+double runOnce(const char* program, const char* inputPath)
 {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -35,15 +29,14 @@ Sample runOnce(const char* program, const char* inputPath)
         exit(1);
     }
     int status;
-    rusage usage;
-    wait4(pid, &status, 0, &usage);
+    waitpid(pid, &status, 0);
     clock_gettime(CLOCK_MONOTONIC, &end);
     posix_spawn_file_actions_destroy(&actions);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         fprintf(stderr, "%s did not exit 0\n", program);
         exit(1);
     }
-    return {double(end.tv_sec - start.tv_sec) + double(end.tv_nsec - start.tv_nsec) * 1e-9, usage.ru_maxrss};
+    return double(end.tv_sec - start.tv_sec) + double(end.tv_nsec - start.tv_nsec) * 1e-9;
 }
 
 double median(std::vector<double> values)
@@ -63,24 +56,17 @@ int main(int argc, char** argv)
     }
     int runs = argc > 4 ? atoi(argv[4]) : 2000;
     std::vector<double> ours, baseline;
-    long oursPeak = 0, baselinePeak = 0;
     for (int i = 0; i < 50; ++i) {  // warm the page cache
         runOnce(argv[1], argv[3]);
         runOnce(argv[2], argv[3]);
     }
     for (int i = 0; i < runs; ++i) {
-        Sample a = runOnce(argv[1], argv[3]);
-        Sample b = runOnce(argv[2], argv[3]);
-        ours.push_back(a.seconds);
-        baseline.push_back(b.seconds);
-        oursPeak = std::max(oursPeak, a.peakKilobytes);
-        baselinePeak = std::max(baselinePeak, b.peakKilobytes);
+        ours.push_back(runOnce(argv[1], argv[3]));
+        baseline.push_back(runOnce(argv[2], argv[3]));
     }
     double a = median(ours), b = median(baseline);
     printf("runs %d, interleaved\n", runs);
     printf("median wall time: %-28s %8.1f us\n", argv[1], a * 1e6);
     printf("median wall time: %-28s %8.1f us\n", argv[2], b * 1e6);
     printf("time ratio: %.3f\n", a / b);
-    printf("peak RSS: %ld kB against %ld kB, ratio %.3f\n", oursPeak, baselinePeak,
-           double(oursPeak) / double(baselinePeak));
 }
