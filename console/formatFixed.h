@@ -24,10 +24,25 @@ struct DigitString {
     char digits[256];
 };
 
+// The stored fields of an Extended, read without any floating-point operation,
+// so that no NaN can trap on the way.
+struct ExtendedFields {
+    uint64_t significand;   // explicit integer bit on top
+    uint16_t signExponent;  // sign bit on top, then the 15-bit biased exponent
+};
+
+inline ExtendedFields fieldsOf(Extended x)
+{
+    ExtendedFields fields;
+    __builtin_memcpy(&fields.significand, &x, 8);
+    __builtin_memcpy(&fields.signExponent, reinterpret_cast<const char*>(&x) + 8, 2);
+    return fields;
+}
+
 // Precondition: x finite and not negative.
 DecimalNormal normalizeDecimal(Extended x);
 
-// Precondition: 0 <= y < 16 and count >= 1.
+// Precondition: 0 <= y < 16 and 1 <= count <= 252.
 void generateDigits(Extended y, int32_t count, DigitString& result);
 
 FixedText formatFixed(Extended value, int32_t width, int32_t decimals);

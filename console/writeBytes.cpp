@@ -72,7 +72,8 @@ TextStream& writeSpaces(TextStream& stream, int32_t count)
 TextStream& writeString(TextStream& stream, std::string_view text, int32_t width)
 {
     auto length = static_cast<int32_t>(text.size());
-    writeSpaces(stream, width - length);
+    if (width > length)  // compared, not subtracted: a width near INT32_MIN must not wrap
+        writeSpaces(stream, width - length);
     return writeBytes(stream, text.data(), static_cast<uint32_t>(length));
 }
 

@@ -61,7 +61,8 @@ TEST(WriteString, RightAlignsAndNeverCuts)
         std::string expected;
     };
     const Case cases[] = {{5, " abcd"}, {200, std::string(196, ' ') + "abcd"}, {2, "abcd"},
-                          {0, "abcd"}, {-7, "abcd"}, {4, "abcd"}};
+                          {0, "abcd"}, {-7, "abcd"}, {4, "abcd"},
+                          {INT32_MIN, "abcd"}, {INT32_MIN + 3, "abcd"}};
     for (const Case& c : cases) {
         int32_t width = c.width;
         ProcessResult result = runChild({}, [width] {

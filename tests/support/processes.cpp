@@ -254,7 +254,9 @@ int TerminalSession::finish(int milliseconds)
             readFor(50, nullptr);
             return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         }
-        readFor(10, nullptr);
+        // A terminal whose program has gone answers at once; wait anyway.
+        readFor(0, nullptr);
+        usleep(10000);
     }
     return -1;
 }
