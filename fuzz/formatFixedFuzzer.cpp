@@ -10,6 +10,7 @@
 
 #include "console/formatFixed.h"
 #include "referenceFormat.h"
+#include "fuzzSupport.h"
 #include "runtime/fpu.h"
 
 namespace {
@@ -61,10 +62,10 @@ Call decode(const uint8_t* data, size_t size)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     Call call = decode(data, size);
-    initFpu();
+    systemFpu();
     FixedText text = formatFixed(call.value, call.width, call.decimals);
     waitFpu();
-    resetFpu();
+    defaultFpu();
     std::string product(text.text, text.length);
     std::string expected = referenceFormatFixed(call.value, call.width, call.decimals);
     if (text.length < 1 || product != expected)
