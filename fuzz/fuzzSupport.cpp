@@ -1,5 +1,6 @@
 #include "fuzzSupport.h"
 
+#include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -34,9 +35,12 @@ void attachStandardInput(const FuzzInput& input)
     int ends[2];
     if (socketpair(AF_UNIX, SOCK_SEQPACKET, 0, ends) < 0)
         finding("socketpair failed");
-    // Room for every chunk at once, so that no writer has to wait for the reader.
+    // Room for every chunk at once, so that no writer has to wait for the
+    // reader; where the buffer cannot be raised, a chunk that does not fit is
+    // reported rather than waited for.
     int room = 64 << 20;
     setsockopt(ends[1], SOL_SOCKET, SO_SNDBUFFORCE, &room, sizeof room);
+    fcntl(ends[1], F_SETFL, O_NONBLOCK);
     uint32_t state = input.chunkSeed;
     size_t at = 0;
     while (at < input.bytes.size()) {
@@ -44,7 +48,7 @@ void attachStandardInput(const FuzzInput& input)
         if (size > input.bytes.size() - at)
             size = input.bytes.size() - at;
         if (write(ends[1], input.bytes.data() + at, size) != ssize_t(size))
-            finding("cannot queue an input chunk");
+            finding("cannot queue an input chunk (the socket buffer can be raised only with CAP_NET_ADMIN)");
         at += size;
     }
     close(ends[1]);
