@@ -34,7 +34,8 @@ clean:
 
 # Reliability builds, each in a folder of its own: the whole test suite under
 # AddressSanitizer and UndefinedBehaviorSanitizer, and the libFuzzer targets
-# (clang), each run for FUZZ_SECONDS from the committed corpus.
+# (clang), each run for FUZZ_SECONDS from the committed corpus. SIGFPE stays
+# with the program: the x87 traps are its own faults, not the sanitizer's.
 SANITIZE_BUILD ?= build-sanitize
 SANITIZE_FLAGS = -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
 FUZZ_BUILD ?= build-fuzz
@@ -49,8 +50,9 @@ $(SANITIZE_BUILD)/CMakeCache.txt:
 	  "-DCMAKE_EXE_LINKER_FLAGS=$(SANITIZE_FLAGS)" $(CMAKE_FLAGS)
 
 test-sanitize: deps $(SANITIZE_BUILD)/CMakeCache.txt
+	cmake -S . -B $(SANITIZE_BUILD) >/dev/null
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS) --target testPrograms
-	ASAN_OPTIONS=abort_on_error=0:detect_leaks=1:strict_string_checks=1 \
+	ASAN_OPTIONS=abort_on_error=0:detect_leaks=1:strict_string_checks=1:handle_sigfpe=0 \
 	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(JOBS)
 
@@ -62,6 +64,7 @@ $(FUZZ_BUILD)/CMakeCache.txt:
 	  $(CMAKE_FLAGS)
 
 fuzz-build: deps $(FUZZ_BUILD)/CMakeCache.txt
+	cmake -S . -B $(FUZZ_BUILD) >/dev/null
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzzers
 
 fuzz: fuzz-build
