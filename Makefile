@@ -23,14 +23,36 @@ deps:
 test: deps build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
+BENCH_FLAGS ?= --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+
 bench: build
-	./$(BUILD)/bench/conversionBench
+	./$(BUILD)/bench/conversionBench $(BENCH_FLAGS)
 
 bench-process: build
 	tools/bench-process $(BUILD)
 
 clean:
 	rm -rf $(BUILD)
+
+# Shipping: `make install PREFIX=DIR` installs bin/skcalc and its manual page,
+# `make package` builds $(BUILD)/skcalc_<version>_amd64.deb, and `make clang`
+# builds everything with clang++, warnings as errors, in $(CLANG_BUILD).
+PREFIX ?= /usr/local
+CLANG_BUILD ?= build-clang
+
+.PHONY: install package clang
+
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
+
+package: build
+	cmake --build $(BUILD) --target package
+
+$(CLANG_BUILD)/CMakeCache.txt:
+	CC=clang CXX=clang++ cmake -S . -B $(CLANG_BUILD) -DCMAKE_BUILD_TYPE=Release -DSKCALC_WERROR=ON $(CMAKE_FLAGS)
+
+clang: deps $(CLANG_BUILD)/CMakeCache.txt
+	cmake --build $(CLANG_BUILD) -j $(JOBS)
 
 # Reliability builds, each in a folder of its own: the whole test suite under
 # AddressSanitizer and UndefinedBehaviorSanitizer, and the libFuzzer targets

@@ -113,14 +113,20 @@ static FixedText fixedForm(DecimalNormal normal, bool negative, int32_t width, i
 // 3. Negative decimals: exponent form of the magnitude.
 // 4. Decimals held at 216; magnitudes below 10 are not normalized.
 // 5. E above 35 (from 2^120 on): exponent form; otherwise fixed form.
-FixedText formatFixed(Extended value, int32_t width, int32_t decimals)
+[[gnu::flatten]] FixedText formatFixed(Extended value, int32_t width, int32_t decimals)
 {
     if (width > textLimit)
         width = textLimit;
-    ExtendedFields fields = fieldsOf(value);
-    bool negative = fields.signExponent >> 15;
-    if ((fields.signExponent & specialExponent) == specialExponent)
-        return specialForm(fields, width);
+    // Classified in the register: reading the stored fields right after the
+    // caller stored the value would stall on the store.
+    uint16_t examined = examine(value);
+    bool negative = examined & examineSignBit;
+    uint16_t kind = examined & examineClassBits;
+    if (kind == examineNan || kind == examineInfinity || kind == examineUnsupported) {
+        ExtendedFields fields = fieldsOf(value);
+        if ((fields.signExponent & specialExponent) == specialExponent)
+            return specialForm(fields, width);
+    }
 
     Extended x = __builtin_fabsl(value);
     if (decimals < 0)

@@ -5,7 +5,9 @@
 // floor(b · 19728 / 65536) underestimates b · log10(2) by at most one step,
 // so a loop of scalings settles y in [1, 16).
 constexpr int32_t exponentEstimateFactor = 19728;
-constexpr int32_t exponentBias = 16383;
+// A subnormal counts with the exponent of its zero exponent field.
+constexpr int32_t subnormalExponent = -16383;
+constexpr Extended smallestNormal = 0x1p-16382L;
 
 // x = y · 10^E with y zero or in [1, 16).
 // 1. Stop at zero.
@@ -16,7 +18,7 @@ DecimalNormal normalizeDecimal(Extended x)
 {
     int32_t exponent = 0;
     while (x != 0.0L) {
-        int32_t b = static_cast<int32_t>(fieldsOf(x).signExponent & 0x7FFF) - exponentBias;
+        int32_t b = x < smallestNormal ? subnormalExponent : binaryExponent(x);
         int32_t k = (b * exponentEstimateFactor) >> 16;
         if (k == 0)
             break;

@@ -9,14 +9,49 @@ namespace {
 
 bool isDigit(unsigned char c) { return c >= '0' && c <= '9'; }
 
-// Precondition: digit < 10.
-Extended foldDigit(Extended accumulator, unsigned digit)
-{
-    // Two roundings, in this order: the product, then the sum.
-    accumulator = accumulator * 10;
-    accumulator = accumulator + digit;
-    return accumulator;
-}
+// The digits folded so far. While the value stays below 2^64 both rounded
+// operations of a fold are exact, so whole integer arithmetic gives the very
+// same bits; from the first fold that would pass 2^64 on, the accumulator is
+// an Extended and every fold rounds twice.
+struct Accumulator {
+    // Nineteen digits stay below 10^19 < 2^64 whatever they are.
+    static constexpr int32_t uncheckedDigits = 19;
+
+    uint64_t whole = 0;
+    int32_t folded = 0;
+    bool beyondWhole = false;
+    Extended rounded = 0.0L;
+
+    // Precondition: digit < 10.
+    void fold(unsigned digit)
+    {
+        if (folded < uncheckedDigits) {
+            whole = whole * 10 + digit;
+            ++folded;
+            return;
+        }
+        foldBeyond(digit);
+    }
+
+    // Precondition: digit < 10.
+    void foldBeyond(unsigned digit)
+    {
+        if (!beyondWhole) {
+            uint64_t next;
+            if (!__builtin_mul_overflow(whole, 10u, &next) && !__builtin_add_overflow(next, digit, &next)) {
+                whole = next;
+                return;
+            }
+            beyondWhole = true;
+            rounded = static_cast<Extended>(whole);
+        }
+        // Two roundings, in this order: the product, then the sum.
+        rounded = rounded * 10;
+        rounded = rounded + digit;
+    }
+
+    Extended value() const { return beyondWhole ? rounded : static_cast<Extended>(whole); }
+};
 
 // Precondition: exponent >= 0, digit < 10.
 int32_t appendExponentDigit(int32_t exponent, unsigned digit)
@@ -48,7 +83,7 @@ ParsedReal failAt(int32_t index) { return {0.0L, index + 1}; }
 // 4. After "E" or "e": an optional sign and at least one exponent digit.
 // 5. Anything else before the zero byte fails at its own position.
 // 6. Scale the accumulator once by 10^(exponent - fraction digits), then flip the sign.
-ParsedReal parseReal(const char* text)
+[[gnu::flatten]] ParsedReal parseReal(const char* text)
 {
     auto at = [text](int32_t index) { return static_cast<unsigned char>(text[index]); };
     int32_t i = 0;
@@ -61,14 +96,14 @@ ParsedReal parseReal(const char* text)
     if (at(i) == 0)
         return failAt(i);
 
-    Extended accumulator = 0.0L;
+    Accumulator accumulator;
     while (isDigit(at(i)))
-        accumulator = foldDigit(accumulator, at(i++) - '0');
+        accumulator.fold(at(i++) - '0');
     int32_t fractionDigits = 0;
     if (at(i) == '.') {
         ++i;
         for (; isDigit(at(i)); ++i, ++fractionDigits)
-            accumulator = foldDigit(accumulator, at(i) - '0');
+            accumulator.fold(at(i) - '0');
     }
 
     int32_t exponent = 0;
@@ -87,7 +122,7 @@ ParsedReal parseReal(const char* text)
     if (at(i) != 0)
         return failAt(i);
 
-    Extended value = scaleByPowerOfTen(accumulator, decimalExponent(exponent, fractionDigits));
+    Extended value = scaleByPowerOfTen(accumulator.value(), decimalExponent(exponent, fractionDigits));
     // An exact sign inversion: zeros and infinities keep their magnitude.
     return {negative ? -value : value, 0};
 }

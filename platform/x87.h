@@ -32,6 +32,34 @@ inline uint16_t storeStatusWord()
     return word;
 }
 
+// What fxam reports of x, in the bits of the status word: the class in C3,
+// C2 and C0 and the sign in C1. It raises nothing, not even for a NaN, and
+// reads no memory.
+constexpr uint16_t examineClassBits = 0x4500;
+constexpr uint16_t examineSignBit = 0x0200;
+constexpr uint16_t examineUnsupported = 0x0000;
+constexpr uint16_t examineNan = 0x0100;
+constexpr uint16_t examineInfinity = 0x0500;
+
+inline uint16_t examine(Extended x)
+{
+    uint16_t status;
+    asm("fxam\n\tfnstsw %0" : "=a"(status) : "t"(x));
+    return status & (examineClassBits | examineSignBit);
+}
+
+// The unbiased binary exponent of x, taken in the register (fxtract) so that
+// x need not go through memory.
+// Precondition: x is a normal number (not zero, subnormal, infinite or NaN).
+inline int32_t binaryExponent(Extended x)
+{
+    Extended significand, exponent;
+    asm("fxtract" : "=t"(significand), "=u"(exponent) : "0"(x));
+    int64_t whole;
+    asm("fistpll %0" : "=m"(whole) : "t"(exponent) : "st");
+    return static_cast<int32_t>(whole);
+}
+
 // x rounded to a whole number in the current rounding mode (ties to even under
 // the system's control word), in one integer conversion.
 // Precondition: |x| < 2^63.

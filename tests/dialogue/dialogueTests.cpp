@@ -36,6 +36,7 @@ struct DialogueCase {
     std::string input;
     std::string output;
     int exitStatus;
+    friend void PrintTo(const DialogueCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class Dialogue : public testing::TestWithParam<DialogueCase> {};

@@ -86,12 +86,7 @@ TEST(HaltProgram, CleanRunWritesNoErrorLine)
 TEST(HaltProgram, LostOutputAtTheEndIsAnError)
 {
     ProcessResult result = runChild({}, [] {
-        int ends[2];
-        if (pipe(ends) < 0)
-            _exit(125);
-        dup2(ends[1], 1);
-        close(ends[0]);
-        close(ends[1]);
+        attachPipeWithoutReader();
         consoleProgram = true;
         startProgram();
         writeString(outputStream, "S=", 0);

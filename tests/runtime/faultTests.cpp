@@ -53,6 +53,7 @@ struct FaultCase {
     const char* name;
     void (*fault)();
     int number;
+    friend void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ProcessorFault : public testing::TestWithParam<FaultCase> {};

@@ -29,6 +29,7 @@ struct LineCase {
     const char* name;
     std::string input;
     std::string afterReadLine;  // what the next reads give after one readLine
+    friend void PrintTo(const LineCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ReadLineCase : public testing::TestWithParam<LineCase> {};

@@ -101,12 +101,7 @@ TEST(WriteBytes, FailuresRecordTheirCode)
     EXPECT_EQ(writeToBrokenOutput(
                   [] {
                       ignoreBrokenPipe();
-                      int ends[2];
-                      if (pipe(ends) < 0)
-                          _exit(125);
-                      dup2(ends[1], 1);
-                      close(ends[0]);
-                      close(ends[1]);
+                      attachPipeWithoutReader();
                   },
                   130)
                   .errors,

@@ -172,6 +172,16 @@ ProcessResult runCalculator(const std::string& input, Channel inputKind, Channel
     return runChild({input, inputKind, outputKind}, execCalculator);
 }
 
+void attachPipeWithoutReader()
+{
+    int ends[2];
+    if (pipe(ends) < 0)
+        _exit(125);
+    dup2(ends[1], 1);
+    close(ends[0]);
+    close(ends[1]);
+}
+
 void report(const std::string& finding)
 {
     std::string line = finding + "\n";

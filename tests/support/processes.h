@@ -3,9 +3,12 @@
 #pragma once
 
 #include <functional>
+#include <ostream>
 #include <string>
 
 enum class Channel { file, pipe };
+
+inline void PrintTo(Channel channel, std::ostream* os) { *os << (channel == Channel::file ? "file" : "pipe"); }
 
 struct ProcessResult {
     std::string output;  // everything written to descriptor 1
@@ -28,6 +31,9 @@ ProcessResult runChild(const ChildSetup& setup, const std::function<void()>& bod
 // The built calculator with the given input.
 ProcessResult runCalculator(const std::string& input, Channel inputKind = Channel::file,
                             Channel outputKind = Channel::file);
+
+// Inside a child: makes descriptor 1 a pipe whose reader has already gone.
+void attachPipeWithoutReader();
 
 // Inside a child: tells the parent a finding on descriptor 2, which the
 // parent receives as ProcessResult::errors.

@@ -1,0 +1,20 @@
+# Runs an installed or unpacked skcalc on the typical dialogue and on an
+# answer that is not a number, and fails with a message naming what differs.
+# Sourced by the shipping tests; needs the function fail.
+
+checkDialogue() {
+  local program=$1 work=$2 status output
+
+  printf '2\n3\n4\n5\n\n' | "$program" >"$work/dialogue.out" 2>"$work/dialogue.err" && status=0 || status=$?
+  output=$(cat "$work/dialogue.out")
+  [ "$status" -eq 0 ] || fail "$program on 2 3 4 5: exit status $status, expected 0"
+  [ "$output" = "S=R=N=SK 24.00T=TK 20.00" ] ||
+    fail "$program on 2 3 4 5 wrote '$output'"
+  [ ! -s "$work/dialogue.err" ] || fail "$program wrote on standard error: $(cat "$work/dialogue.err")"
+
+  printf 'abc\n' | "$program" >"$work/dialogue.out" && status=0 || status=$?
+  [ "$status" -eq 106 ] || fail "$program on abc: exit status $status, expected 106"
+  grep -qaE '^S=Runtime error 106 at [0-9A-F]{8}'$'\r''$' "$work/dialogue.out" ||
+    fail "$program on abc wrote '$(od -c "$work/dialogue.out")'"
+  [ "$(wc -l <"$work/dialogue.out")" -eq 1 ] || fail "$program on abc wrote more than one line"
+}
