@@ -60,6 +60,10 @@ clang: deps $(CLANG_BUILD)/CMakeCache.txt
 # with the program: the x87 traps are its own faults, not the sanitizer's.
 SANITIZE_BUILD ?= build-sanitize
 SANITIZE_FLAGS = -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
+# Tests whose subject is the release program itself, not its code paths: its
+# system calls and heap (the sanitizer runtime reads /proc and allocates) and
+# its package (the static yardstick of the benchmarks cannot be linked).
+SANITIZE_EXCLUDE = ^Syscalls\.(FileRunReadsOnceAndWritesOnce|OneReadPer128BytesAndNoneAfterTheEnd)$$|^Heap\.|^shipping\.debianPackage$$
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 30
 FUZZ_TARGETS ?=
@@ -76,7 +80,7 @@ test-sanitize: deps $(SANITIZE_BUILD)/CMakeCache.txt
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS) --target testPrograms
 	ASAN_OPTIONS=abort_on_error=0:detect_leaks=1:strict_string_checks=1:handle_sigfpe=0 \
 	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-	  ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(JOBS)
+	  ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(JOBS) -E '$(SANITIZE_EXCLUDE)'
 
 $(FUZZ_BUILD)/CMakeCache.txt:
 	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSKCALC_STATIC=OFF \
