@@ -1,7 +1,10 @@
-// The whole dialogue on arbitrary input bytes (from a file or in chunks),
-// run in this process up to the point where it would end the process: the
-// link wraps exitProcess so that the end of the run comes back here with its
-// status. Faults raised on the way go through the system's own fault handler.
+// The whole dialogue on arbitrary input bytes (from a file or in chunks).
+// Fuzzing runs it in this process up to the point where it would end the
+// process: the link wraps exitProcess so that the end of the run comes back
+// here with its status. The corpus replay (DIALOGUE_IN_CHILD) runs it in a
+// child process instead, which ends for real; there the product may be
+// optimised across its objects, where no wrap can reach. Faults raised on the
+// way go through the system's own fault handler either way.
 // The output must be exactly what the dialogue's rules give for the bytes:
 // the prompts, the results formatted from the stored doubles, and at the
 // first failing statement its error line with its number as the status.
@@ -10,6 +13,7 @@
 #include <cstdint>
 #include <string>
 #include <sys/mman.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "app/dialogue.h"
@@ -21,8 +25,10 @@
 
 namespace {
 
+#ifndef DIALOGUE_IN_CHILD
 sigjmp_buf runEnded;
 volatile int32_t endStatus;
+#endif
 
 // What the dialogue should do with the bytes, statement by statement.
 class ExpectedRun {
@@ -145,12 +151,39 @@ bool isErrorLine(const std::string& line, int32_t status)
 
 }  // namespace
 
+#ifdef DIALOGUE_IN_CHILD
+// The exit status of a whole run in a child process; a signal is a finding.
+int32_t runInChild()
+{
+    pid_t child = fork();
+    if (child < 0)
+        finding("fork failed");
+    if (child == 0)
+        runDialogue();
+    int status;
+    if (waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        finding("the run did not end with an exit status");
+    return WEXITSTATUS(status);
+}
+#else
 // The end of the run: back to the fuzz target instead of out of the process.
 extern "C" [[noreturn]] void __wrap__Z11exitProcessi(int32_t status)
 {
     endStatus = status;
     siglongjmp(runEnded, 1);
 }
+
+int32_t runInProcess()
+{
+    stack_t savedStack;
+    sigaltstack(nullptr, &savedStack);
+    if (sigsetjmp(runEnded, 1) == 0)
+        runDialogue();
+    defaultFpu();
+    sigaltstack(&savedStack, nullptr);
+    return endStatus;
+}
+#endif
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -169,18 +202,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     int savedOutput = dup(1);
     int output = memfd_create("fuzz-output", 0);
     dup2(output, 1);
-    stack_t savedStack;
-    sigaltstack(nullptr, &savedStack);
-    if (sigsetjmp(runEnded, 1) == 0)
-        runDialogue();
-    defaultFpu();
-    sigaltstack(&savedStack, nullptr);
+#ifdef DIALOGUE_IN_CHILD
+    int32_t status = runInChild();
+#else
+    int32_t status = runInProcess();
+#endif
     dup2(savedOutput, 1);
     close(savedOutput);
     std::string text = contentsOf(output);
     close(output);
 
-    int32_t status = endStatus;
     if (status != expected.status())
         finding("status " + std::to_string(status) + ", expected " + std::to_string(expected.status()) +
                 "; output \"" + text + "\"");
