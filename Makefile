@@ -53,3 +53,45 @@ $(CLANG_BUILD)/CMakeCache.txt:
 
 clang: deps $(CLANG_BUILD)/CMakeCache.txt
 	cmake --build $(CLANG_BUILD) -j $(JOBS)
+
+# Reliability builds, each in a folder of its own: the whole test suite under
+# AddressSanitizer and UndefinedBehaviorSanitizer, and the libFuzzer targets
+# (clang), each run for FUZZ_SECONDS from the committed corpus. SIGFPE stays
+# with the program: the x87 traps are its own faults, not the sanitizer's.
+SANITIZE_BUILD ?= build-sanitize
+SANITIZE_FLAGS = -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
+# Tests whose subject is the release program itself, not its code paths: its
+# system calls and heap (the sanitizer runtime reads /proc and allocates) and
+# its package (the static yardstick of the benchmarks cannot be linked).
+SANITIZE_EXCLUDE = ^Syscalls\.(FileRunReadsOnceAndWritesOnce|OneReadPer128BytesAndNoneAfterTheEnd)$$|^Heap\.|^shipping\.debianPackage$$
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 30
+FUZZ_TARGETS ?=
+
+.PHONY: test-sanitize fuzz fuzz-build
+
+$(SANITIZE_BUILD)/CMakeCache.txt:
+	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSKCALC_STATIC=OFF \
+	  "-DCMAKE_C_FLAGS=$(SANITIZE_FLAGS)" "-DCMAKE_CXX_FLAGS=$(SANITIZE_FLAGS)" \
+	  "-DCMAKE_EXE_LINKER_FLAGS=$(SANITIZE_FLAGS)" $(CMAKE_FLAGS)
+
+test-sanitize: deps $(SANITIZE_BUILD)/CMakeCache.txt
+	cmake -S . -B $(SANITIZE_BUILD) >/dev/null
+	cmake --build $(SANITIZE_BUILD) -j $(JOBS) --target testPrograms
+	ASAN_OPTIONS=abort_on_error=0:detect_leaks=1:strict_string_checks=1:handle_sigfpe=0 \
+	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	  ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(JOBS) -E '$(SANITIZE_EXCLUDE)'
+
+$(FUZZ_BUILD)/CMakeCache.txt:
+	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSKCALC_STATIC=OFF \
+	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DBUILD_TESTING=OFF -DSKCALC_FUZZ=ON \
+	  "-DCMAKE_C_FLAGS=-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all" \
+	  "-DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all" \
+	  $(CMAKE_FLAGS)
+
+fuzz-build: deps $(FUZZ_BUILD)/CMakeCache.txt
+	cmake -S . -B $(FUZZ_BUILD) >/dev/null
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzzers
+
+fuzz: fuzz-build
+	tools/run-fuzzers $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_TARGETS)

@@ -62,9 +62,10 @@ static FixedText specialForm(const ExtendedFields& fields, int32_t width)
 // 3. Blanks, "-" or " ", d.ddd, "E", exponent sign, four exponent digits.
 static FixedText exponentForm(DecimalNormal normal, bool negative, int32_t width)
 {
-    int32_t n = width - exponentFormOverhead;
-    if (n < minMantissaDigits)
-        n = minMantissaDigits;
+    // Compared before subtracting, so that no width down to INT32_MIN can overflow.
+    int32_t n = minMantissaDigits;
+    if (width > minMantissaDigits + exponentFormOverhead)
+        n = width - exponentFormOverhead;
     if (n > maxMantissaDigits)
         n = maxMantissaDigits;
     DigitString digits;

@@ -161,7 +161,8 @@ std::string padded(std::string text, int32_t width)
 
 std::string exponentText(bool negative, int32_t width, int32_t exponent, const std::string& raw)
 {
-    int32_t n = width - 8 < 2 ? 2 : width - 8 > 18 ? 18 : width - 8;
+    int64_t wide = int64_t{width} - 8;  // no overflow at INT32_MIN
+    int32_t n = wide < 2 ? 2 : wide > 18 ? 18 : static_cast<int32_t>(wide);
     std::string digits = roundedDigits(raw, n);
     size_t start = 1;
     if (digits[0] != '0') {
