@@ -239,29 +239,14 @@ TEST(NonBlocking, FullOutputPipeLosesNothingOfAnErrorLine)
 // meets EAGAIN and waits; every answer is taken once.
 TEST(NonBlocking, LateAnswersOnNonBlockingInput)
 {
-    int in[2], out[2];
-    ASSERT_EQ(pipe(in), 0);
-    ASSERT_EQ(pipe(out), 0);
-    fcntl(in[0], F_SETFL, O_NONBLOCK);
-    pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        dup2(in[0], 0);
-        dup2(out[1], 1);
-        for (int fd = 3; fd < 256; ++fd)
-            close(fd);
-        execCalculator();
-    }
-    close(in[0]);
-    close(out[1]);
+    PipedSession session(true);
     for (const char* answer : {"2\n", "3", "\n4\n", "5\n", "\n"}) {
         usleep(60 * 1000);
-        ASSERT_EQ(write(in[1], answer, strlen(answer)), ssize_t(strlen(answer)));
+        session.feed(answer);
     }
-    close(in[1]);
-    EXPECT_EQ(readAll(out[0]), typical);
-    close(out[0]);
-    EXPECT_EQ(exitStatusOf(pid), 0);
+    session.closeInput();
+    EXPECT_EQ(session.arrived(5000), typical);
+    EXPECT_EQ(session.finish(), 0);
 }
 
 // --- Signals while a read is blocked -----------------------------------------
@@ -274,37 +259,23 @@ TEST(NonBlocking, LateAnswersOnNonBlockingInput)
 // a child running the same stream code.)
 TEST(Signals, StopContinueAndIgnoredSignalsDuringBlockedReads)
 {
-    int in[2], out[2];
-    ASSERT_EQ(pipe(in), 0);
-    ASSERT_EQ(pipe(out), 0);
-    pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        dup2(in[0], 0);
-        dup2(out[1], 1);
-        for (int fd = 3; fd < 256; ++fd)
-            close(fd);
-        execCalculator();
-    }
-    close(in[0]);
-    close(out[1]);
+    PipedSession session;
     for (const char* answer : {"2\n", "3\n", "4\n", "5\n", "\n"}) {
         usleep(50 * 1000);
         for (int round = 0; round < 5; ++round) {
-            kill(pid, SIGSTOP);
+            kill(session.pid(), SIGSTOP);
             usleep(5 * 1000);
-            kill(pid, SIGCONT);
-            kill(pid, SIGWINCH);
-            kill(pid, SIGCHLD);
-            kill(pid, SIGURG);
+            kill(session.pid(), SIGCONT);
+            kill(session.pid(), SIGWINCH);
+            kill(session.pid(), SIGCHLD);
+            kill(session.pid(), SIGURG);
             usleep(5 * 1000);
         }
-        ASSERT_EQ(write(in[1], answer, strlen(answer)), ssize_t(strlen(answer)));
+        session.feed(answer);
     }
-    close(in[1]);
-    EXPECT_EQ(readAll(out[0]), typical);
-    close(out[0]);
-    EXPECT_EQ(exitStatusOf(pid), 0);
+    session.closeInput();
+    EXPECT_EQ(session.arrived(5000), typical);
+    EXPECT_EQ(session.finish(), 0);
 }
 
 // --- Hostile input -----------------------------------------------------------

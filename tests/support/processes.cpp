@@ -271,11 +271,13 @@ int TerminalSession::finish(int milliseconds)
     return -1;
 }
 
-PipedSession::PipedSession()
+PipedSession::PipedSession(bool nonBlockingInput)
 {
     int in[2], out[2];
     if (pipe(in) < 0 || pipe(out) < 0)
         fail("pipe");
+    if (nonBlockingInput)
+        fcntl(in[0], F_SETFL, O_NONBLOCK);
     pid_ = fork();
     if (pid_ < 0)
         fail("fork");

@@ -65,8 +65,11 @@ private:
 // feeds and watches while it runs.
 class PipedSession {
 public:
-    PipedSession();
+    // With nonBlockingInput the calculator's standard input reports EAGAIN
+    // whenever no answer is waiting.
+    explicit PipedSession(bool nonBlockingInput = false);
     ~PipedSession();
+    int pid() const { return pid_; }
     void feed(const std::string& text);
     void closeInput();
     // Output that arrives within the given time.
