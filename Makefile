@@ -59,7 +59,10 @@ clang: deps $(CLANG_BUILD)/CMakeCache.txt
 # (clang), each run for FUZZ_SECONDS from the committed corpus. SIGFPE stays
 # with the program: the x87 traps are its own faults, not the sanitizer's.
 SANITIZE_BUILD ?= build-sanitize
-SANITIZE_FLAGS = -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
+# GCC's flow analysis under the sanitizers misreads std::regex and std::function
+# internals as uninitialised; that warning says nothing about this code there.
+SANITIZE_FLAGS = -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer \
+  -Wno-maybe-uninitialized
 # Tests whose subject is the release program itself, not its code paths: its
 # system calls and heap (the sanitizer runtime reads /proc and allocates) and
 # its package (the static yardstick of the benchmarks cannot be linked).
