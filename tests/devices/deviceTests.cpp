@@ -77,6 +77,7 @@ struct DeviceCase {
     void (*prepare)();  // run in the child just before the calculator starts
     std::string output; // what arrives at the captured standard output
     int exitStatus;
+    friend void PrintTo(const DeviceCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class BrokenDevice : public testing::TestWithParam<DeviceCase> {};
@@ -285,6 +286,7 @@ struct InputCase {
     std::string input;
     std::string output;
     int exitStatus;
+    friend void PrintTo(const InputCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class HostileInput : public testing::TestWithParam<InputCase> {};
