@@ -96,16 +96,6 @@ TEST_P(BrokenDevice, EndsWithExactlyThis)
     }
 }
 
-void pipeWithoutReader()
-{
-    int ends[2];
-    if (pipe(ends) < 0)
-        _exit(125);
-    dup2(ends[1], 1);
-    close(ends[0]);
-    close(ends[1]);
-}
-
 INSTANTIATE_TEST_SUITE_P(
     Handles, BrokenDevice,
     testing::Values(
@@ -133,9 +123,9 @@ INSTANTIATE_TEST_SUITE_P(
         DeviceCase{"outputReadOnly", typicalInput, [] { replaceDescriptor(1, "/dev/null", O_RDONLY); },
                    "", 9},
         // The end-of-run hand-over meets EPIPE: the run fails with 32, no signal.
-        DeviceCase{"outputPipeReaderGone", typicalInput, pipeWithoutReader, "", 32},
+        DeviceCase{"outputPipeReaderGone", typicalInput, attachPipeWithoutReader, "", 32},
         // An error run keeps its own number although its line cannot be written.
-        DeviceCase{"outputPipeReaderGoneAfterError", "abc\n", pipeWithoutReader, "", 106},
+        DeviceCase{"outputPipeReaderGoneAfterError", "abc\n", attachPipeWithoutReader, "", 106},
         // Standard input that is empty from the start: every answer 0.
         DeviceCase{"inputDevNull", typicalInput, [] { replaceDescriptor(0, "/dev/null", O_RDONLY); },
                    allZero, 0}),
