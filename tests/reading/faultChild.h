@@ -18,8 +18,7 @@ inline ProcessResult runStarted(const std::function<void()>& body, const std::st
                                 Channel inputKind = Channel::file)
 {
     return runChild({input, inputKind}, [&] {
-        consoleProgram = true;
-        startProgram();
+        startAsCalculator();
         body();
         waitFpu();
     });

@@ -48,11 +48,8 @@ TEST(CheckIo, PendingCodeEndsTheRunWithItsLowEightBits)
     for (Case c : {Case{1450, "170"}, Case{106, "106"}, Case{5, "  5"}, Case{256 + 42, " 42"}}) {
         int32_t code = c.code;
         ProcessResult result = runChild({}, [code] {
-            consoleProgram = true;
-            startProgram();
-            writeString(outputStream, "S=R=", 0);
-            flushStatement(outputStream);
-            checkIo();
+            startAsCalculator();
+            outputStatement("S=R=");
             setPendingIoError(code);
             checkIo();
             _exit(99);
@@ -70,11 +67,8 @@ TEST(CheckIo, PendingCodeEndsTheRunWithItsLowEightBits)
 TEST(HaltProgram, CleanRunWritesNoErrorLine)
 {
     ProcessResult result = runChild({}, [] {
-        consoleProgram = true;
-        startProgram();
-        writeString(outputStream, "SK 24.00", 0);
-        flushStatement(outputStream);
-        checkIo();
+        startAsCalculator();
+        outputStatement("SK 24.00");
         haltProgram(0);
     });
     EXPECT_EQ(result.output, "SK 24.00");
@@ -87,11 +81,8 @@ TEST(HaltProgram, LostOutputAtTheEndIsAnError)
 {
     ProcessResult result = runChild({}, [] {
         attachPipeWithoutReader();
-        consoleProgram = true;
-        startProgram();
-        writeString(outputStream, "S=", 0);
-        flushStatement(outputStream);
-        checkIo();
+        startAsCalculator();
+        outputStatement("S=");
         haltProgram(0);
     });
     EXPECT_EQ(result.exitStatus, 32) << "EPIPE";

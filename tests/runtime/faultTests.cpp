@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <regex>
 
-#include "console/TextStream.h"
 #include "platform/x87.h"
 #include "runtime/runtime.h"
 #include "support/processes.h"
@@ -62,11 +61,8 @@ TEST_P(ProcessorFault, EndsWithItsRunTimeError)
 {
     void (*fault)() = GetParam().fault;
     ProcessResult result = runChild({}, [fault] {
-        consoleProgram = true;
-        startProgram();
-        writeString(outputStream, "SK ", 0);
-        flushStatement(outputStream);
-        checkIo();
+        startAsCalculator();
+        outputStatement("SK ");
         fault();
         _exit(99);
     });

@@ -1,5 +1,8 @@
 #include "support/processes.h"
 
+#include "console/TextStream.h"
+#include "runtime/runtime.h"
+
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -170,6 +173,18 @@ static void execCalculator();
 ProcessResult runCalculator(const std::string& input, Channel inputKind, Channel outputKind)
 {
     return runChild({input, inputKind, outputKind}, execCalculator);
+}
+
+void startAsCalculator()
+{
+    consoleProgram = true;
+    startProgram();
+}
+
+void outputStatement(const char* text)
+{
+    flushStatement(writeString(outputStream, text, 0));
+    checkIo();
 }
 
 void attachPipeWithoutReader()

@@ -32,6 +32,12 @@ ProcessResult runChild(const ChildSetup& setup, const std::function<void()>& bod
 ProcessResult runCalculator(const std::string& input, Channel inputKind = Channel::file,
                             Channel outputKind = Channel::file);
 
+// Inside a child: the start-up of the calculator, error line on standard output.
+void startAsCalculator();
+
+// Inside a child: one output statement of text, checked as the calculator does.
+void outputStatement(const char* text);
+
 // Inside a child: makes descriptor 1 a pipe whose reader has already gone.
 void attachPipeWithoutReader();
 
