@@ -8,27 +8,46 @@ JOBS ?= $(shell nproc)
 
 all: build
 
-$(BUILD)/CMakeCache.txt:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
+# A build folder counts as configured only once CMake has generated it: the
+# stamp is written after a configure that succeeded, so a failed or
+# interrupted one is simply run again by the next command. $(1) is the folder,
+# $(2) the arguments for it.
+define configure
+	rm -f $(1)/.configured
+	cmake -S . -B $(1) $(2)
+	touch $(1)/.configured
+endef
 
-build: $(BUILD)/CMakeCache.txt
+$(BUILD)/.configured:
+	$(call configure,$(BUILD),-DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS))
+
+build: $(BUILD)/.configured
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+# The build's own messages go to standard error, so that standard output
+# carries the calculator's text alone.
+run:
+	@$(MAKE) --no-print-directory build >&2
 	@./$(BUILD)/skcalc
 
 deps:
-	@tools/install-deps
+	@tools/install-deps test
 
-test: deps build
+# The same folder with the tests and benchmarks switched on, after their
+# packages are installed.
+test-build: deps
+	$(call configure,$(BUILD),-DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON $(CMAKE_FLAGS))
+	cmake --build $(BUILD) -j $(JOBS)
+
+test: test-build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 BENCH_FLAGS ?= --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 
-bench: build
+bench: test-build
 	./$(BUILD)/bench/conversionBench $(BENCH_FLAGS)
 
-bench-process: build
+bench-process: test-build
 	tools/bench-process $(BUILD)
 
 clean:
@@ -40,7 +59,7 @@ clean:
 PREFIX ?= /usr/local
 CLANG_BUILD ?= build-clang
 
-.PHONY: install package clang
+.PHONY: install package clang test-build
 
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
@@ -48,10 +67,10 @@ install: build
 package: build
 	cmake --build $(BUILD) --target package
 
-$(CLANG_BUILD)/CMakeCache.txt:
-	CC=clang CXX=clang++ cmake -S . -B $(CLANG_BUILD) -DCMAKE_BUILD_TYPE=Release -DSKCALC_WERROR=ON $(CMAKE_FLAGS)
-
-clang: deps $(CLANG_BUILD)/CMakeCache.txt
+clang: deps
+	@tools/install-deps fuzz
+	$(call configure,$(CLANG_BUILD),-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+	  -DCMAKE_BUILD_TYPE=Release -DSKCALC_WERROR=ON -DBUILD_TESTING=ON $(CMAKE_FLAGS))
 	cmake --build $(CLANG_BUILD) -j $(JOBS)
 
 # Reliability builds, each in a folder of its own: the whole test suite under
@@ -64,36 +83,32 @@ SANITIZE_BUILD ?= build-sanitize
 SANITIZE_FLAGS = -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer \
   -Wno-maybe-uninitialized
 # Tests whose subject is the release program itself, not its code paths: its
-# system calls and heap (the sanitizer runtime reads /proc and allocates) and
-# its package (the static yardstick of the benchmarks cannot be linked).
-SANITIZE_EXCLUDE = ^Syscalls\.(FileRunReadsOnceAndWritesOnce|OneReadPer128BytesAndNoneAfterTheEnd)$$|^Heap\.|^shipping\.debianPackage$$
+# system calls and heap (the sanitizer runtime reads /proc and allocates), its
+# package (the static yardstick of the benchmarks cannot be linked) and a
+# fresh machine's build of it.
+SANITIZE_EXCLUDE = ^Syscalls\.(FileRunReadsOnceAndWritesOnce|OneReadPer128BytesAndNoneAfterTheEnd)$$|^Heap\.|^shipping\.(debianPackage|freshMachine)$$
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 30
 FUZZ_TARGETS ?=
 
 .PHONY: test-sanitize fuzz fuzz-build
 
-$(SANITIZE_BUILD)/CMakeCache.txt:
-	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSKCALC_STATIC=OFF \
+test-sanitize: deps
+	$(call configure,$(SANITIZE_BUILD),-DCMAKE_BUILD_TYPE=RelWithDebInfo -DSKCALC_STATIC=OFF -DBUILD_TESTING=ON \
 	  "-DCMAKE_C_FLAGS=$(SANITIZE_FLAGS)" "-DCMAKE_CXX_FLAGS=$(SANITIZE_FLAGS)" \
-	  "-DCMAKE_EXE_LINKER_FLAGS=$(SANITIZE_FLAGS)" $(CMAKE_FLAGS)
-
-test-sanitize: deps $(SANITIZE_BUILD)/CMakeCache.txt
-	cmake -S . -B $(SANITIZE_BUILD) >/dev/null
+	  "-DCMAKE_EXE_LINKER_FLAGS=$(SANITIZE_FLAGS)" $(CMAKE_FLAGS))
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS) --target testPrograms
 	ASAN_OPTIONS=abort_on_error=0:detect_leaks=1:strict_string_checks=1:handle_sigfpe=0 \
 	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(JOBS) -E '$(SANITIZE_EXCLUDE)'
 
-$(FUZZ_BUILD)/CMakeCache.txt:
-	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSKCALC_STATIC=OFF \
+fuzz-build: deps
+	@tools/install-deps fuzz
+	$(call configure,$(FUZZ_BUILD),-DCMAKE_BUILD_TYPE=RelWithDebInfo -DSKCALC_STATIC=OFF \
 	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DBUILD_TESTING=OFF -DSKCALC_FUZZ=ON \
 	  "-DCMAKE_C_FLAGS=-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all" \
 	  "-DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all" \
-	  $(CMAKE_FLAGS)
-
-fuzz-build: deps $(FUZZ_BUILD)/CMakeCache.txt
-	cmake -S . -B $(FUZZ_BUILD) >/dev/null
+	  $(CMAKE_FLAGS))
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzzers
 
 fuzz: fuzz-build

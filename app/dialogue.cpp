@@ -8,7 +8,7 @@
 #include "console/TextStream.h"
 #include "console/formatFixed.h"
 #include "console/readReal.h"
-#include "platform/x87.h"
+#include "extended/Extended.h"
 #include "runtime/runtime.h"
 
 double S, R, N, T, SK, TK;

@@ -1,6 +1,6 @@
 #include "console/formatFixed.h"
 
-constexpr Extended normalizationThreshold = 10.0L;
+constexpr Extended normalizationThreshold = 10;
 constexpr int32_t fixedExponentLimit = 35;
 constexpr int32_t exponentFormOverhead = 8;  // sign, point, "E", exponent sign, four digits
 constexpr int32_t minMantissaDigits = 2;
@@ -144,7 +144,7 @@ static FixedText fixedForm(DecimalNormal normal, bool negative, int32_t width, i
             return specialForm(fields, width);
     }
 
-    Extended x = __builtin_fabsl(value);
+    Extended x = absoluteValue(value);
     if (decimals < 0)
         return exponentForm(normalizeDecimal(x), negative, width);
     if (decimals > decimalsLimit)

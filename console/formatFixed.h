@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "console/TextStream.h"
-#include "platform/x87.h"
+#include "extended/Extended.h"
 
 constexpr int32_t textLimit = 255;
 constexpr int32_t decimalsLimit = 216;
@@ -23,21 +23,6 @@ struct DecimalNormal {
 struct DigitString {
     char digits[256];
 };
-
-// The stored fields of an Extended, read without any floating-point operation,
-// so that no NaN can trap on the way.
-struct ExtendedFields {
-    uint64_t significand;   // explicit integer bit on top
-    uint16_t signExponent;  // sign bit on top, then the 15-bit biased exponent
-};
-
-inline ExtendedFields fieldsOf(Extended x)
-{
-    ExtendedFields fields;
-    __builtin_memcpy(&fields.significand, &x, 8);
-    __builtin_memcpy(&fields.signExponent, reinterpret_cast<const char*>(&x) + 8, 2);
-    return fields;
-}
 
 // Precondition: x finite and not negative.
 DecimalNormal normalizeDecimal(Extended x);

@@ -46,7 +46,7 @@ static void writeEighteenDigits(char* out, uint64_t t)
 void generateDigits(Extended y, int32_t count, DigitString& result)
 {
     char* digits = result.digits;
-    if (y == 0.0L) {
+    if (y == 0) {
         // Every position is "0" and nothing rounds: no conversion needed.
         __builtin_memset(digits, '0', static_cast<size_t>(count > generatedDigits ? count : generatedDigits) + 1);
         return;

@@ -7,7 +7,7 @@
 constexpr int32_t exponentEstimateFactor = 19728;
 // A subnormal counts with the exponent of its zero exponent field.
 constexpr int32_t subnormalExponent = -16383;
-constexpr Extended smallestNormal = 0x1p-16382L;
+constexpr Extended smallestNormal = extendedFromFields(0x8000000000000000, 0x0001);
 
 // x = y · 10^E with y zero or in [1, 16).
 // 1. Stop at zero.
@@ -19,7 +19,7 @@ constexpr Extended smallestNormal = 0x1p-16382L;
 DecimalNormal normalizeDecimal(Extended x)
 {
     int32_t exponent = 0;
-    while (x != 0.0L && !(x >= 1.0L && x < 16.0L)) {
+    while (x != 0 && !(x >= 1 && x < 16)) {
         int32_t b = x < smallestNormal ? subnormalExponent : binaryExponent(x);
         int32_t k = (b * exponentEstimateFactor) >> 16;
         exponent += k;

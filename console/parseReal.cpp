@@ -20,7 +20,7 @@ struct Accumulator {
     uint64_t whole = 0;
     int32_t folded = 0;
     bool beyondWhole = false;
-    Extended rounded = 0.0L;
+    Extended rounded = 0;
 
     // Precondition: digit < 10.
     void fold(unsigned digit)
@@ -72,7 +72,7 @@ int32_t decimalExponent(int32_t exponent, int32_t fractionDigits)
     return e;
 }
 
-ParsedReal failAt(int32_t index) { return {0.0L, index + 1}; }
+ParsedReal failAt(int32_t index) { return {0, index + 1}; }
 
 }  // namespace
 

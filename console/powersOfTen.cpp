@@ -1,70 +1,72 @@
 // The stored powers of ten: each entry is the Extended nearest to its exact
-// power (10^0 to 10^27 are exact). Written out as hexadecimal significands so
-// that no compiler rounding stands between the constant and its bits.
+// power (10^0 to 10^27 are exact). Written out as their stored fields, so
+// that no compiler rounding stands between the constant and its bits, on any
+// processor.
 #include "console/powersOfTen.h"
 
 const PowerTable powersOfTen = {
     {
-        0x1P+0L,  // 10^0
-        0xAP+0L,  // 10^1
-        0x64P+0L,  // 10^2
-        0x3E8P+0L,  // 10^3
-        0x2710P+0L,  // 10^4
-        0x186A0P+0L,  // 10^5
-        0xF4240P+0L,  // 10^6
-        0x989680P+0L,  // 10^7
-        0x5F5E100P+0L,  // 10^8
-        0x3B9ACA00P+0L,  // 10^9
-        0x2540BE400P+0L,  // 10^10
-        0x174876E800P+0L,  // 10^11
-        0xE8D4A51000P+0L,  // 10^12
-        0x9184E72A000P+0L,  // 10^13
-        0x5AF3107A4000P+0L,  // 10^14
-        0x38D7EA4C68000P+0L,  // 10^15
-        0x2386F26FC10000P+0L,  // 10^16
-        0x16345785D8A0000P+0L,  // 10^17
-        0xDE0B6B3A7640000P+0L,  // 10^18
-        0x8AC7230489E80000P+0L,  // 10^19
-        0xAD78EBC5AC620000P+3L,  // 10^20
-        0xD8D726B7177A8000P+6L,  // 10^21
-        0x878678326EAC9000P+10L,  // 10^22
-        0xA968163F0A57B400P+13L,  // 10^23
-        0xD3C21BCECCEDA100P+16L,  // 10^24
-        0x84595161401484A0P+20L,  // 10^25
-        0xA56FA5B99019A5C8P+23L,  // 10^26
-        0xCECB8F27F4200F3AP+26L,  // 10^27
-        0x813F3978F8940984P+30L,  // 10^28
-        0xA18F07D736B90BE5P+33L,  // 10^29
-        0xC9F2C9CD04674EDFP+36L,  // 10^30
-        0xFC6F7C4045812296P+39L,  // 10^31
+        extendedFromFields(0x8000000000000000, 0x3FFF),  // 10^0
+        extendedFromFields(0xA000000000000000, 0x4002),  // 10^1
+        extendedFromFields(0xC800000000000000, 0x4005),  // 10^2
+        extendedFromFields(0xFA00000000000000, 0x4008),  // 10^3
+        extendedFromFields(0x9C40000000000000, 0x400C),  // 10^4
+        extendedFromFields(0xC350000000000000, 0x400F),  // 10^5
+        extendedFromFields(0xF424000000000000, 0x4012),  // 10^6
+        extendedFromFields(0x9896800000000000, 0x4016),  // 10^7
+        extendedFromFields(0xBEBC200000000000, 0x4019),  // 10^8
+        extendedFromFields(0xEE6B280000000000, 0x401C),  // 10^9
+        extendedFromFields(0x9502F90000000000, 0x4020),  // 10^10
+        extendedFromFields(0xBA43B74000000000, 0x4023),  // 10^11
+        extendedFromFields(0xE8D4A51000000000, 0x4026),  // 10^12
+        extendedFromFields(0x9184E72A00000000, 0x402A),  // 10^13
+        extendedFromFields(0xB5E620F480000000, 0x402D),  // 10^14
+        extendedFromFields(0xE35FA931A0000000, 0x4030),  // 10^15
+        extendedFromFields(0x8E1BC9BF04000000, 0x4034),  // 10^16
+        extendedFromFields(0xB1A2BC2EC5000000, 0x4037),  // 10^17
+        extendedFromFields(0xDE0B6B3A76400000, 0x403A),  // 10^18
+        extendedFromFields(0x8AC7230489E80000, 0x403E),  // 10^19
+        extendedFromFields(0xAD78EBC5AC620000, 0x4041),  // 10^20
+        extendedFromFields(0xD8D726B7177A8000, 0x4044),  // 10^21
+        extendedFromFields(0x878678326EAC9000, 0x4048),  // 10^22
+        extendedFromFields(0xA968163F0A57B400, 0x404B),  // 10^23
+        extendedFromFields(0xD3C21BCECCEDA100, 0x404E),  // 10^24
+        extendedFromFields(0x84595161401484A0, 0x4052),  // 10^25
+        extendedFromFields(0xA56FA5B99019A5C8, 0x4055),  // 10^26
+        extendedFromFields(0xCECB8F27F4200F3A, 0x4058),  // 10^27
+        extendedFromFields(0x813F3978F8940984, 0x405C),  // 10^28
+        extendedFromFields(0xA18F07D736B90BE5, 0x405F),  // 10^29
+        extendedFromFields(0xC9F2C9CD04674EDF, 0x4062),  // 10^30
+        extendedFromFields(0xFC6F7C4045812296, 0x4065),  // 10^31
     },
     {
-        0x9DC5ADA82B70B59EP+43L,  // 10^32
-        0xC2781F49FFCFA6D5P+149L,  // 10^64
-        0xEFB3AB16C59B14A3P+255L,  // 10^96
-        0x93BA47C980E98CE0P+362L,  // 10^128
-        0xB616A12B7FE617AAP+468L,  // 10^160
-        0xE070F78D3927556BP+574L,  // 10^192
-        0x8A5296FFE33CC930P+681L,  // 10^224
-        0xAA7EEBFB9DF9DE8EP+787L,  // 10^256
-        0xD226FC195C6A2F8CP+893L,  // 10^288
-        0x81842F29F2CCE376P+1000L,  // 10^320
-        0x9FA42700DB900AD2P+1106L,  // 10^352
-        0xC4C5E310AEF8AA17P+1212L,  // 10^384
-        0xF28A9C07E9B09C59P+1318L,  // 10^416
-        0x957A4AE1EBF7F3D4P+1425L,  // 10^448
-        0xB83ED8DC0795A262P+1531L,  // 10^480
+        extendedFromFields(0x9DC5ADA82B70B59E, 0x4069),  // 10^32
+        extendedFromFields(0xC2781F49FFCFA6D5, 0x40D3),  // 10^64
+        extendedFromFields(0xEFB3AB16C59B14A3, 0x413D),  // 10^96
+        extendedFromFields(0x93BA47C980E98CE0, 0x41A8),  // 10^128
+        extendedFromFields(0xB616A12B7FE617AA, 0x4212),  // 10^160
+        extendedFromFields(0xE070F78D3927556B, 0x427C),  // 10^192
+        extendedFromFields(0x8A5296FFE33CC930, 0x42E7),  // 10^224
+        extendedFromFields(0xAA7EEBFB9DF9DE8E, 0x4351),  // 10^256
+        extendedFromFields(0xD226FC195C6A2F8C, 0x43BB),  // 10^288
+        extendedFromFields(0x81842F29F2CCE376, 0x4426),  // 10^320
+        extendedFromFields(0x9FA42700DB900AD2, 0x4490),  // 10^352
+        extendedFromFields(0xC4C5E310AEF8AA17, 0x44FA),  // 10^384
+        extendedFromFields(0xF28A9C07E9B09C59, 0x4564),  // 10^416
+        extendedFromFields(0x957A4AE1EBF7F3D4, 0x45CF),  // 10^448
+        extendedFromFields(0xB83ED8DC0795A262, 0x4639),  // 10^480
     },
     {
-        0xE319A0AEA60E91C7P+1637L,  // 10^512
-        0xC976758681750C17P+3338L,  // 10^1024
-        0xB2B8353B3993A7E4P+5039L,  // 10^1536
-        0x9E8B3B5DC53D5DE5P+6740L,  // 10^2048
-        0x8CA554C020A1F0A6P+8441L,  // 10^2560
-        0xF9895D25D88B5A8BP+10141L,  // 10^3072
-        0xDD5DC8A2BF27F3F8P+11842L,  // 10^3584
-        0xC46052028A20979BP+13543L,  // 10^4096
-        0xAE3511626ED559F0P+15244L,  // 10^4608
-    },};
+        extendedFromFields(0xE319A0AEA60E91C7, 0x46A3),  // 10^512
+        extendedFromFields(0xC976758681750C17, 0x4D48),  // 10^1024
+        extendedFromFields(0xB2B8353B3993A7E4, 0x53ED),  // 10^1536
+        extendedFromFields(0x9E8B3B5DC53D5DE5, 0x5A92),  // 10^2048
+        extendedFromFields(0x8CA554C020A1F0A6, 0x6137),  // 10^2560
+        extendedFromFields(0xF9895D25D88B5A8B, 0x67DB),  // 10^3072
+        extendedFromFields(0xDD5DC8A2BF27F3F8, 0x6E80),  // 10^3584
+        extendedFromFields(0xC46052028A20979B, 0x7525),  // 10^4096
+        extendedFromFields(0xAE3511626ED559F0, 0x7BCA),  // 10^4608
+    },
+};
 
-const Extended positiveInfinity = __builtin_infl();
+const Extended positiveInfinity = extendedFromFields(0x8000000000000000, 0x7FFF);

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "platform/x87.h"
+#include "extended/Extended.h"
 
 constexpr int32_t powerExponentLimit = 5120;
 

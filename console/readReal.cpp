@@ -31,7 +31,7 @@ bool skipBlanks(TextStream& stream)
 Extended readReal(TextStream& stream)
 {
     if (skipBlanks(stream))
-        return 0.0L;
+        return 0;
 
     char token[realTokenLimit + 1];
     int length = 0;

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "console/TextStream.h"
-#include "platform/x87.h"
+#include "extended/Extended.h"
 
 constexpr int realTokenLimit = 64;
 

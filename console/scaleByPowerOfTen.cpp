@@ -11,7 +11,7 @@ Extended scaleByPowerOfTen(Extended value, int32_t e)
         return value;
     uint32_t magnitude = e < 0 ? 0u - static_cast<uint32_t>(e) : static_cast<uint32_t>(e);
     if (magnitude >= static_cast<uint32_t>(powerExponentLimit))
-        return e > 0 ? positiveInfinity : 0.0L;
+        return e > 0 ? positiveInfinity : Extended(0);
 
     uint32_t a = magnitude % 32;
     uint32_t b = (magnitude / 32) % 16;

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/x87.h"
+#include "extended/Extended.h"
 #include "runtime/fpu.h"
 
 constexpr uint16_t invalidFlag = 0x0001;

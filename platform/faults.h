@@ -1,4 +1,5 @@
-// Processor faults delivered as signals, handed on as an exception record.
+// Processor faults, as the operating system delivers them or as the software
+// arithmetic finds them, handed on as an exception record.
 #pragma once
 
 #include <cstdint>
@@ -34,3 +35,7 @@ void installFaultHandler(FaultHandler handler);
 
 // Restores the actions that were in place before installFaultHandler.
 void removeFaultHandler();
+
+// A fault found in software, handed to the installed handler as if the
+// processor had raised it; without a handler the process ends by it.
+[[noreturn]] void raiseFault(const FaultRecord& fault);

@@ -1,6 +1,6 @@
 #include "runtime/fpu.h"
 
-#include "platform/x87.h"
+#include "extended/Extended.h"
 #include "runtime/runtime.h"
 
 void initFpu()

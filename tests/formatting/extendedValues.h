@@ -5,7 +5,7 @@
 #include <cstring>
 #include <random>
 
-#include "platform/x87.h"
+#include "extended/Extended.h"
 
 // Precondition: exponentField < 32768.
 inline Extended extendedFromFields(bool negative, uint32_t exponentField, uint64_t significand)

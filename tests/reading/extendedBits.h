@@ -6,7 +6,7 @@
 #include <cstring>
 #include <ostream>
 
-#include "platform/x87.h"
+#include "extended/Extended.h"
 
 struct ExtendedBits {
     uint16_t word;         // sign bit and 15-bit biased exponent

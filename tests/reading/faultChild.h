@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/x87.h"
+#include "extended/Extended.h"
 #include "runtime/runtime.h"
 #include "support/processes.h"
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "platform/x87.h"
+#include "extended/Extended.h"
 #include "runtime/fpu.h"
 
 constexpr uint16_t overflowMask = 0x0008;

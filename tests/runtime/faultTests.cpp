@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <regex>
 
-#include "platform/x87.h"
+#include "extended/Extended.h"
 #include "runtime/runtime.h"
 #include "support/processes.h"
 

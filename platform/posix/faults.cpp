@@ -6,6 +6,7 @@
 
 #include <csignal>
 #include <ucontext.h>
+#include <unistd.h>
 
 namespace {
 
@@ -36,12 +37,29 @@ uint32_t floatingFaultCode(int kind)
     }
 }
 
+// The faulting instruction and the stack pointer, as the processor left them.
+#if defined(__x86_64__)
+uintptr_t instructionPointer(const ucontext_t* c) { return static_cast<uintptr_t>(c->uc_mcontext.gregs[REG_RIP]); }
+uintptr_t stackPointer(const ucontext_t* c) { return static_cast<uintptr_t>(c->uc_mcontext.gregs[REG_RSP]); }
+#elif defined(__i386__)
+uintptr_t instructionPointer(const ucontext_t* c) { return static_cast<uintptr_t>(c->uc_mcontext.gregs[REG_EIP]); }
+uintptr_t stackPointer(const ucontext_t* c) { return static_cast<uintptr_t>(c->uc_mcontext.gregs[REG_ESP]); }
+#elif defined(__aarch64__)
+uintptr_t instructionPointer(const ucontext_t* c) { return static_cast<uintptr_t>(c->uc_mcontext.pc); }
+uintptr_t stackPointer(const ucontext_t* c) { return static_cast<uintptr_t>(c->uc_mcontext.sp); }
+#else
+#error "no fault context for this processor"
+#endif
+
+// The kernel reports a guard page as unmapped; emulators such as qemu-user
+// report it as protected. Either way, near the stack pointer it is the stack.
 bool inStackGuard(const siginfo_t* info, const ucontext_t* context)
 {
     auto address = reinterpret_cast<uintptr_t>(info->si_addr);
-    auto stackPointer = static_cast<uintptr_t>(context->uc_mcontext.gregs[REG_RSP]);
-    uintptr_t distance = address > stackPointer ? address - stackPointer : stackPointer - address;
-    return info->si_code == SEGV_MAPERR && distance <= stackGuardReach;
+    uintptr_t sp = stackPointer(context);
+    uintptr_t distance = address > sp ? address - sp : sp - address;
+    bool unreachable = info->si_code == SEGV_MAPERR || info->si_code == SEGV_ACCERR;
+    return unreachable && distance <= stackGuardReach;
 }
 
 uint32_t faultCode(int signal, const siginfo_t* info, const ucontext_t* context)
@@ -63,7 +81,7 @@ void restoreActions()
 void onFault(int signal, siginfo_t* info, void* rawContext)
 {
     auto context = static_cast<const ucontext_t*>(rawContext);
-    auto instruction = reinterpret_cast<const void*>(context->uc_mcontext.gregs[REG_RIP]);
+    auto instruction = reinterpret_cast<const void*>(instructionPointer(context));
     FaultRecord fault{faultCode(signal, info, context), codeLocation(instruction)};
     activeHandler(fault);
     // The handler declined: the fault takes its default course when the
@@ -95,4 +113,14 @@ void removeFaultHandler()
 {
     restoreActions();
     sigaltstack(&previousStack, nullptr);
+}
+
+void raiseFault(const FaultRecord& fault)
+{
+    if (activeHandler)
+        activeHandler(fault);
+    // No handler, or it declined: the run ends as by the processor's own fault.
+    signal(SIGFPE, SIG_DFL);
+    raise(SIGFPE);
+    _exit(128 + SIGFPE);
 }

@@ -1,7 +1,11 @@
-// The few x87 instructions the run-time needs by name.
+// Extended on the x87 unit itself: long double, and the few instructions the
+// run-time needs by name.
 #pragma once
 
+#include <bit>
 #include <cstdint>
+
+#include "extended/ExtendedFields.h"
 
 static_assert(sizeof(long double) == 16 && __LDBL_MANT_DIG__ == 64 && __LDBL_MAX_EXP__ == 16384,
               "skcalc needs long double to be the x87 80-bit format with a 64-bit significand "
@@ -9,6 +13,33 @@ static_assert(sizeof(long double) == 16 && __LDBL_MANT_DIG__ == 64 && __LDBL_MAX
 
 // The double-extended real of the x87 unit.
 using Extended = long double;
+
+// The ten stored bytes and the six of padding behind them.
+struct ExtendedStorage {
+    uint64_t significand;
+    uint16_t signExponent;
+    uint16_t padding[3];
+};
+
+// A constant from its fields, so that no compiler rounding stands between a
+// table entry and its bits.
+constexpr Extended extendedFromFields(uint64_t significand, uint16_t signExponent)
+{
+    return std::bit_cast<Extended>(ExtendedStorage{significand, signExponent, {0, 0, 0}});
+}
+
+// The stored fields, read without any floating-point operation, so that no
+// NaN can trap on the way.
+inline ExtendedFields fieldsOf(Extended x)
+{
+    ExtendedFields fields;
+    __builtin_memcpy(&fields.significand, &x, 8);
+    __builtin_memcpy(&fields.signExponent, reinterpret_cast<const char*>(&x) + 8, 2);
+    return fields;
+}
+
+// Exact: only the sign bit changes, and nothing is raised.
+inline Extended absoluteValue(Extended x) { return __builtin_fabsl(x); }
 
 // Empties the register stack and clears every exception flag, pending faults included.
 inline void resetFpu() { asm volatile("fninit" ::: "memory"); }
@@ -63,7 +94,7 @@ inline int32_t binaryExponent(Extended x)
 // x rounded to a whole number in the current rounding mode (ties to even under
 // the system's control word), in one integer conversion.
 // Precondition: |x| < 2^63.
-inline int64_t roundToWhole(long double x)
+inline int64_t roundToWhole(Extended x)
 {
     int64_t whole;
     asm("fistpll %0" : "=m"(whole) : "t"(x) : "st");

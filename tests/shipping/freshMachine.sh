@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# A new user's first command on a machine without the test-only packages:
+# from a clean clone, `make run` builds the calculator and answers the typical
+# dialogue, also after an earlier `make` was interrupted while configuring.
+# The packages are made absent for real: in a private mount namespace an
+# overlay on /usr whites out every file they installed.
+set -euo pipefail
+source=$1
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+[ "$(id -u)" -eq 0 ] || { echo "SKIP: hiding packages needs root"; exit 77; }
+
+if [ "${SKCALC_IN_NAMESPACE:-}" != 1 ]; then
+  SKCALC_IN_NAMESPACE=1 exec unshare --mount --propagation private "$0" "$@"
+fi
+
+work=$(mktemp -d)
+trap 'umount -l /usr 2>/dev/null; umount -l "$work/layer" 2>/dev/null; rm -rf "$work"' EXIT
+
+# Every package the tests and tools install, less the tools the product's own
+# build uses too.
+keep=" binutils dpkg git "
+hidden=()
+for list in "$source"/tools/deps/*; do
+  [ "$(basename "$list")" = build ] && continue
+  while read -r package _; do
+    case "$package" in ''|'#'*) continue ;; esac
+    [[ $keep == *" $package "* ]] && continue
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'ok installed' && hidden+=("$package")
+  done <"$list"
+done
+
+mkdir -p "$work/layer"
+mount -t tmpfs skcalc-layer "$work/layer"
+mkdir -p "$work/layer/upper" "$work/layer/work"
+count=0
+for package in "${hidden[@]}"; do
+  while read -r path; do
+    [[ $path == /usr/* ]] || continue
+    [ -d "$path" ] && [ ! -L "$path" ] && continue
+    whiteout=$work/layer/upper/${path#/usr/}
+    mkdir -p "$(dirname "$whiteout")"
+    mknod "$whiteout" c 0 0 2>/dev/null || true
+    count=$((count + 1))
+  done < <(dpkg -L "$package")
+done
+mount -t overlay skcalc-usr -o "lowerdir=/usr,upperdir=$work/layer/upper,workdir=$work/layer/work" /usr
+echo "hidden: ${hidden[*]} ($count files)"
+for marker in /usr/include/mpfr.h /usr/include/gtest/gtest.h /usr/include/benchmark/benchmark.h; do
+  [ ! -e "$marker" ] || fail "$marker is still visible"
+done
+
+git clone -q "$source" "$work/clone"
+cd "$work/clone"
+
+# An interrupted configure: stopped as soon as CMake has begun its cache.
+make build >"$work/interrupted.log" 2>&1 &
+maker=$!
+for _ in $(seq 1 600); do
+  [ -e build/CMakeCache.txt ] && break
+  sleep 0.05
+done
+kill -INT -- "$maker" 2>/dev/null || true
+pkill -INT -f "cmake -S . -B build" 2>/dev/null || true
+wait "$maker" 2>/dev/null || true
+
+output=$(printf '2\n3\n4\n5\n\n' | make run 2>"$work/run.err") && status=0 || status=$?
+[ "$status" -eq 0 ] || fail "make run: exit status $status: $(tail -20 "$work/run.err")"
+[ "$output" = "S=R=N=SK 24.00T=TK 20.00" ] || fail "make run wrote '$output'"
+echo "make run on a machine without the test packages: $output"
