@@ -113,3 +113,6 @@ fuzz-build: deps
 
 fuzz: fuzz-build
 	tools/run-fuzzers $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_TARGETS)
+
+# The cross and platform builds, one file each.
+include $(wildcard mk/*.mk)
