@@ -42,7 +42,9 @@ extern TextStream inputStream;
 extern TextStream outputStream;
 extern TextStream errorStream;
 
-extern thread_local int32_t pendingIoError;
+// The calling thread's pending I/O code: 0, or the code the statement's
+// check will report.
+int32_t pendingIoError();
 
 // A character read, or the end of the input (atEnd set, ch 26).
 struct StreamChar {

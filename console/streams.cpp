@@ -2,15 +2,17 @@
 #include "console/TextStream.h"
 
 #include "console/streamOpen.h"
+#include "platform/platform.h"
 
 TextStream inputStream;
 TextStream outputStream;
 TextStream errorStream;
 
-thread_local int32_t pendingIoError;
-
 const uint16_t defaultTextOptions = eofMarkOption;
 
-void setPendingIoError(int32_t code) { pendingIoError = code; }
+// Held in the operating system's own per-thread storage.
+int32_t pendingIoError() { return threadIoCode(); }
+
+void setPendingIoError(int32_t code) { setThreadIoCode(code); }
 
 int32_t doNothing(TextStream&) { return 0; }

@@ -63,7 +63,7 @@ TextStream& writeSpaces(TextStream& stream, int32_t count)
     while (count > blankBlockSize) {
         writeBytes(stream, blankBlock, blankBlockSize);
         count -= blankBlockSize;
-        if (pendingIoError != 0)
+        if (pendingIoError() != 0)
             return stream;
     }
     return writeBytes(stream, blankBlock, static_cast<uint32_t>(count));

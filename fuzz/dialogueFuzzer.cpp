@@ -192,7 +192,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     expected.work();
 
     // A fresh process: every variable of the run at its load value.
-    pendingIoError = 0;
+    setPendingIoError(0);
     exitCode = 0;
     errorAddress = 0;
     consoleProgram = false;

@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FuzzInput input = splitFuzzInput(data, size);
     attachStandardInput(input);
     inputStream.state = streamClosed;
-    pendingIoError = 0;
+    setPendingIoError(0);
 
     const std::string& bytes = input.bytes;
     size_t end = inputEnd(bytes);
@@ -69,15 +69,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         checkInvariants("readReal");
         if (!sameBits(value, expected))
             finding("token \"" + token.text + "\": readReal " + hexOf(value) + ", parseReal " + hexOf(expected));
-        if (pendingIoError != expectedCode)
-            finding("token \"" + token.text + "\": code " + std::to_string(pendingIoError));
+        if (pendingIoError() != expectedCode)
+            finding("token \"" + token.text + "\": code " + std::to_string(pendingIoError()));
         checkNext(bytes, end, at, "readReal");
 
         readLine(inputStream);
         modelReadLine(bytes, end, at);
         checkInvariants("readLine");
         checkNext(bytes, end, at, "readLine");
-        pendingIoError = 0;
+        setPendingIoError(0);
     }
     // At the end every read answers with the end, and nothing is recorded.
     for (int i = 0; i < 3; ++i) {
@@ -86,7 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         readLine(inputStream);
         checkInvariants("the end");
     }
-    if (pendingIoError != 0)
-        finding("a code recorded at the end of the input: " + std::to_string(pendingIoError));
+    if (pendingIoError() != 0)
+        finding("a code recorded at the end of the input: " + std::to_string(pendingIoError()));
     return 0;
 }

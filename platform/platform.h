@@ -46,3 +46,7 @@ void ignoreBrokenPipe();
 // Offset of a code address from the executable's load address, in 32 bits, so
 // one instruction has the same location in every run.
 uint32_t codeLocation(const void* address);
+
+// A 32-bit code held per thread, 0 in a new thread.
+int32_t threadIoCode();
+void setThreadIoCode(int32_t code);

@@ -12,6 +12,7 @@
 extern "C" const char __executable_start[];
 
 static uint32_t lastError;
+static thread_local int32_t ioCode;
 
 static void recordError() { lastError = static_cast<uint32_t>(errno); }
 
@@ -110,3 +111,7 @@ uint32_t codeLocation(const void* address)
     return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(address) -
                                  reinterpret_cast<uintptr_t>(__executable_start));
 }
+
+int32_t threadIoCode() { return ioCode; }
+
+void setThreadIoCode(int32_t code) { ioCode = code; }

@@ -85,7 +85,7 @@ void readEverythingUnderSignals(bool nonBlocking)
         seen += static_cast<char>(c.ch);
     }
     feeder.join();
-    report((seen == joined(pieces) ? "all once" : "got " + seen) + ", code " + std::to_string(pendingIoError) +
+    report((seen == joined(pieces) ? "all once" : "got " + seen) + ", code " + std::to_string(pendingIoError()) +
            (interruptions.load() > 0 ? ", interrupted" : ", never interrupted"));
 }
 
@@ -138,7 +138,7 @@ void writeEverythingUnderSignals(bool nonBlocking)
     flushStatement(outputStream);
     int32_t code = drainBuffer(outputStream);
     if (code == 0)
-        code = pendingIoError;
+        code = pendingIoError();
     close(1);
     reader.join();
     report((arrived == text ? "all once" : "lost or repeated " + std::to_string(arrived.size())) + ", code " +

@@ -24,7 +24,7 @@ struct ReadOutcome {
 void reportToParent(Extended value)
 {
     ExtendedBits bits = bitsOf(value);
-    int32_t pending = pendingIoError;
+    int32_t pending = pendingIoError();
     std::string report(reinterpret_cast<const char*>(&bits.word), 2);
     report.append(reinterpret_cast<const char*>(&bits.significand), 8);
     report.append(reinterpret_cast<const char*>(&pending), 4);

@@ -40,7 +40,7 @@ TEST_P(ReadLineCase, ConsumesExactlyOneLine)
     for (Channel kind : {Channel::file, Channel::pipe}) {
         ProcessResult result = runChild({c.input, kind, Channel::file}, [] {
             readLine(inputStream);
-            report(restOfInput() + " code " + std::to_string(pendingIoError));
+            report(restOfInput() + " code " + std::to_string(pendingIoError()));
         });
         EXPECT_EQ(result.errors, c.afterReadLine + " code 0\n") << c.name;
         EXPECT_EQ(result.exitStatus, 0);
@@ -114,7 +114,7 @@ TEST(ReadChar, FiveByteFileEndsAtTheSixthRead)
             StreamChar c = readChar(inputStream);
             seen += c.atEnd ? '|' : static_cast<char>(c.ch);
         }
-        report(seen + " code " + std::to_string(pendingIoError));
+        report(seen + " code " + std::to_string(pendingIoError()));
     });
     EXPECT_EQ(result.errors, "abcde||| code 0\n");
 
@@ -133,11 +133,11 @@ ProcessResult readFromBrokenInput(void (*prepare)())
     return runChild({}, [prepare] {
         prepare();
         StreamChar first = readChar(inputStream);
-        int32_t firstCode = pendingIoError;
-        pendingIoError = 0;
+        int32_t firstCode = pendingIoError();
+        setPendingIoError(0);
         StreamChar second = readChar(inputStream);
         report(std::string(first.atEnd ? "end" : "char") + " " + std::to_string(firstCode) + ", " +
-               (second.atEnd ? "end" : "char") + " " + std::to_string(pendingIoError));
+               (second.atEnd ? "end" : "char") + " " + std::to_string(pendingIoError()));
     });
 }
 
@@ -165,7 +165,7 @@ TEST(ReadChar, PipeWithoutWriterIsEndOfInput)
 {
     ProcessResult result = runChild({"", Channel::pipe}, [] {
         StreamChar c = readChar(inputStream);
-        report(std::string(c.atEnd ? "end" : "char") + " " + std::to_string(pendingIoError));
+        report(std::string(c.atEnd ? "end" : "char") + " " + std::to_string(pendingIoError()));
     });
     EXPECT_EQ(result.errors, "end 0\n");
 }

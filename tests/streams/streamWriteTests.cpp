@@ -82,7 +82,7 @@ ProcessResult writeToBrokenOutput(void (*prepare)(), uint32_t count)
         std::string bytes(count, 'x');
         writeBytes(outputStream, bytes.data(), count);
         flushStatement(outputStream);
-        report("code " + std::to_string(pendingIoError) + " held " + std::to_string(outputStream.cursor));
+        report("code " + std::to_string(pendingIoError()) + " held " + std::to_string(outputStream.cursor));
     });
 }
 
@@ -118,10 +118,10 @@ TEST(WriteBytes, UndeterminedKindReleasesTheHandle)
     ProcessResult result = runChild({}, [] {
         replaceOutput("/", O_RDONLY | O_DIRECTORY);
         writeString(outputStream, "S=", 0);
-        int32_t first = pendingIoError;
-        pendingIoError = 0;
+        int32_t first = pendingIoError();
+        setPendingIoError(0);
         flushStatement(outputStream);
-        report(std::to_string(first) + " " + std::to_string(pendingIoError) + " " +
+        report(std::to_string(first) + " " + std::to_string(pendingIoError()) + " " +
                (fcntl(1, F_GETFD) < 0 ? "released" : "open"));
     });
     EXPECT_EQ(result.errors, "105 0 released\n");
