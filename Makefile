@@ -21,6 +21,13 @@ endef
 $(BUILD)/.configured:
 	$(call configure,$(BUILD),-DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS))
 
+# The program's own packages (musl) are installed where this user may; without
+# them the build falls back to glibc and says so.
+build-deps:
+	@tools/install-deps build || echo "skcalc: building without musl, see the message above" >&2
+
+$(BUILD)/.configured: | build-deps
+
 build: $(BUILD)/.configured
 	cmake --build $(BUILD) -j $(JOBS)
 
@@ -31,7 +38,7 @@ run:
 	@./$(BUILD)/skcalc
 
 deps:
-	@tools/install-deps test
+	@tools/install-deps build test
 
 # The same folder with the tests and benchmarks switched on, after their
 # packages are installed.
@@ -59,7 +66,7 @@ clean:
 PREFIX ?= /usr/local
 CLANG_BUILD ?= build-clang
 
-.PHONY: install package clang test-build
+.PHONY: install package clang test-build build-deps
 
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
@@ -86,7 +93,7 @@ SANITIZE_FLAGS = -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omi
 # system calls and heap (the sanitizer runtime reads /proc and allocates), its
 # package (the static yardstick of the benchmarks cannot be linked) and a
 # fresh machine's build of it.
-SANITIZE_EXCLUDE = ^Syscalls\.(FileRunReadsOnceAndWritesOnce|OneReadPer128BytesAndNoneAfterTheEnd)$$|^Heap\.|^shipping\.(debianPackage|freshMachine)$$
+SANITIZE_EXCLUDE = ^Syscalls\.(FileRunReadsOnceAndWritesOnce|OneReadPer128BytesAndNoneAfterTheEnd|StartsWithThreadStorageAloneAndTouchesNoFile)$$|^Heap\.|^shipping\.(debianPackage|freshMachine)$$
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 30
 FUZZ_TARGETS ?=

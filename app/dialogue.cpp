@@ -3,8 +3,6 @@
 // statement failed.
 #include "app/dialogue.h"
 
-#include <string_view>
-
 #include "console/TextStream.h"
 #include "console/formatFixed.h"
 #include "console/readReal.h"
@@ -17,7 +15,7 @@ constexpr int32_t resultWidth = 5;
 constexpr int32_t resultDecimals = 2;
 
 // Inlined at every use so that each statement's checkIo has a location of its own.
-[[gnu::always_inline]] static inline void promptStatement(std::string_view prompt)
+[[gnu::always_inline]] static inline void promptStatement(TextSpan prompt)
 {
     flushStatement(writeString(outputStream, prompt, 0));
     checkIo();
@@ -34,7 +32,7 @@ constexpr int32_t resultDecimals = 2;
 }
 
 // The stored double, not the wider product, is what is printed.
-[[gnu::always_inline]] static inline void resultStatement(std::string_view label, double& target,
+[[gnu::always_inline]] static inline void resultStatement(TextSpan label, double& target,
                                                           Extended product)
 {
     target = static_cast<double>(product);

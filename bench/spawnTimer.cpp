@@ -1,19 +1,25 @@
-// Whole-process timing: runs two programs alternately, each with standard
-// input from a file and standard output to /dev/null, and prints the median
-// wall time of each and their ratio.
+// Whole-process timing: runs programs in turn, each with standard input from
+// a file and standard output to /dev/null, and prints each one's median wall
+// time, its ratio to the first program's, and its page faults.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
 namespace {
 
-double runOnce(const char* program, const char* inputPath)
+struct Run {
+    double seconds;
+    long pageFaults;
+};
+
+Run runOnce(const char* program, const char* inputPath)
 {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -29,21 +35,23 @@ double runOnce(const char* program, const char* inputPath)
         exit(1);
     }
     int status;
-    waitpid(pid, &status, 0);
+    rusage usage;
+    wait4(pid, &status, 0, &usage);
     clock_gettime(CLOCK_MONOTONIC, &end);
     posix_spawn_file_actions_destroy(&actions);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         fprintf(stderr, "%s did not exit 0\n", program);
         exit(1);
     }
-    return double(end.tv_sec - start.tv_sec) + double(end.tv_nsec - start.tv_nsec) * 1e-9;
+    return {double(end.tv_sec - start.tv_sec) + double(end.tv_nsec - start.tv_nsec) * 1e-9,
+            usage.ru_minflt + usage.ru_majflt};
 }
 
-double median(std::vector<double> values)
+template <typename T>
+T median(std::vector<T> values)
 {
     std::sort(values.begin(), values.end());
-    size_t middle = values.size() / 2;
-    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+    return values[values.size() / 2];
 }
 
 }  // namespace
@@ -51,22 +59,30 @@ double median(std::vector<double> values)
 int main(int argc, char** argv)
 {
     if (argc < 4) {
-        fprintf(stderr, "usage: spawnTimer PROGRAM BASELINE INPUT [RUNS]\n");
+        fprintf(stderr, "usage: spawnTimer INPUT RUNS PROGRAM...\n");
         return 2;
     }
-    int runs = argc > 4 ? atoi(argv[4]) : 2000;
-    std::vector<double> ours, baseline;
-    for (int i = 0; i < 50; ++i) {  // warm the page cache
-        runOnce(argv[1], argv[3]);
-        runOnce(argv[2], argv[3]);
-    }
+    const char* input = argv[1];
+    int runs = atoi(argv[2]);
+    int count = argc - 3;
+    char** programs = argv + 3;
+    std::vector<std::vector<double>> times(count);
+    std::vector<std::vector<long>> faults(count);
+    for (int i = 0; i < 50; ++i)  // warm the page cache
+        for (int p = 0; p < count; ++p)
+            runOnce(programs[p], input);
     for (int i = 0; i < runs; ++i) {
-        ours.push_back(runOnce(argv[1], argv[3]));
-        baseline.push_back(runOnce(argv[2], argv[3]));
+        for (int p = 0; p < count; ++p) {
+            Run run = runOnce(programs[p], input);
+            times[p].push_back(run.seconds);
+            faults[p].push_back(run.pageFaults);
+        }
     }
-    double a = median(ours), b = median(baseline);
-    printf("runs %d, interleaved\n", runs);
-    printf("median wall time: %-28s %8.1f us\n", argv[1], a * 1e6);
-    printf("median wall time: %-28s %8.1f us\n", argv[2], b * 1e6);
-    printf("time ratio: %.3f\n", a / b);
+    printf("runs %d each, interleaved; ratios to %s\n", runs, programs[0]);
+    double floor = median(times[0]);
+    for (int p = 0; p < count; ++p) {
+        double t = median(times[p]);
+        printf("%-40s median %7.1f us  ratio %.3f  page faults %ld\n", programs[p], t * 1e6, t / floor,
+               median(faults[p]));
+    }
 }

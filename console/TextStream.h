@@ -2,8 +2,7 @@
 // whose routines sit in slots filled when it opens itself on first use.
 #pragma once
 
-#include <cstdint>
-#include <string_view>
+#include <stdint.h>
 
 enum StreamState : uint16_t {
     streamClosed = 0xD7B0,
@@ -17,6 +16,25 @@ constexpr uint32_t streamBufferSize = 128;
 constexpr unsigned char eofMark = 26;
 
 struct TextStream;
+
+// A run of characters: a string literal, or anything with data() and size().
+struct TextSpan {
+    const char* bytes;
+    uint32_t length;
+
+    constexpr TextSpan(const char* start, uint32_t count) : bytes(start), length(count) {}
+
+    template <decltype(sizeof 0) size>
+    constexpr TextSpan(const char (&literal)[size]) : bytes(literal), length(static_cast<uint32_t>(size - 1))
+    {
+    }
+
+    template <typename Text>
+        requires requires(const Text& text) { static_cast<const char*>(text.data()) + text.size(); }
+    constexpr TextSpan(const Text& text) : bytes(text.data()), length(static_cast<uint32_t>(text.size()))
+    {
+    }
+};
 
 // Every slot routine returns 0 for success, otherwise the code to record.
 using StreamProc = int32_t (*)(TextStream& stream);
@@ -68,7 +86,7 @@ TextStream& writeBytes(TextStream& stream, const char* bytes, uint32_t count);
 TextStream& writeSpaces(TextStream& stream, int32_t count);
 
 // The text right-aligned in a field of width characters; never cut.
-TextStream& writeString(TextStream& stream, std::string_view text, int32_t width);
+TextStream& writeString(TextStream& stream, TextSpan text, int32_t width);
 
 // Ends an output statement: on a character device the held text goes out now.
 void flushStatement(TextStream& stream);

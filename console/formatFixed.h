@@ -1,7 +1,7 @@
 // Reals as fixed-point (or, when huge, exponent-form) text.
 #pragma once
 
-#include <cstdint>
+#include <stdint.h>
 
 #include "console/TextStream.h"
 #include "extended/Extended.h"

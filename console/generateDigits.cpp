@@ -48,7 +48,7 @@ void generateDigits(Extended y, int32_t count, DigitString& result)
     char* digits = result.digits;
     if (y == 0) {
         // Every position is "0" and nothing rounds: no conversion needed.
-        __builtin_memset(digits, '0', static_cast<size_t>(count > generatedDigits ? count : generatedDigits) + 1);
+        __builtin_memset(digits, '0', static_cast<uint32_t>(count > generatedDigits ? count : generatedDigits) + 1);
         return;
     }
     int64_t t = roundToWhole(y * digitScale);

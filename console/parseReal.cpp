@@ -1,6 +1,6 @@
 // Converting the text of a number to an Extended: every digit folded into the
 // accumulator with two rounded operations, the decimal exponent applied once.
-#include <cstdint>
+#include <stdint.h>
 
 #include "console/powersOfTen.h"
 #include "console/readReal.h"

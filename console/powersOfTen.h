@@ -2,7 +2,7 @@
 // multiplications or divisions by stored powers.
 #pragma once
 
-#include <cstdint>
+#include <stdint.h>
 
 #include "extended/Extended.h"
 

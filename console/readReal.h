@@ -1,7 +1,7 @@
 // Reading one real number from an input stream.
 #pragma once
 
-#include <cstdint>
+#include <stdint.h>
 
 #include "console/TextStream.h"
 #include "extended/Extended.h"

@@ -69,12 +69,12 @@ TextStream& writeSpaces(TextStream& stream, int32_t count)
     return writeBytes(stream, blankBlock, static_cast<uint32_t>(count));
 }
 
-TextStream& writeString(TextStream& stream, std::string_view text, int32_t width)
+TextStream& writeString(TextStream& stream, TextSpan text, int32_t width)
 {
-    auto length = static_cast<int32_t>(text.size());
+    auto length = static_cast<int32_t>(text.length);
     if (width > length)  // compared, not subtracted: a width near INT32_MIN must not wrap
         writeSpaces(stream, width - length);
-    return writeBytes(stream, text.data(), static_cast<uint32_t>(length));
+    return writeBytes(stream, text.bytes, static_cast<uint32_t>(length));
 }
 
 void flushStatement(TextStream& stream)

@@ -1,7 +1,7 @@
 // The stored fields of an 80-bit Extended, the same on every processor.
 #pragma once
 
-#include <cstdint>
+#include <stdint.h>
 
 // The 64-bit significand with its explicit integer bit on top, then the sign
 // bit and the 15-bit biased exponent.

@@ -2,7 +2,7 @@
 // arithmetic finds them, handed on as an exception record.
 #pragma once
 
-#include <cstdint>
+#include <stdint.h>
 
 // The fault codes of the exception record.
 constexpr uint32_t faultAccessViolation = 0xC0000005;
@@ -33,7 +33,7 @@ using FaultHandler = void (*)(const FaultRecord& fault);
 // so that a stack overflow is caught too. Also ignores SIGPIPE.
 void installFaultHandler(FaultHandler handler);
 
-// Restores the actions that were in place before installFaultHandler.
+// Called as the process ends: from then on a fault takes its default course.
 void removeFaultHandler();
 
 // A fault found in software, handed to the installed handler as if the

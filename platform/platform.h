@@ -3,7 +3,7 @@
 // code; nothing here throws or allocates.
 #pragma once
 
-#include <cstdint>
+#include <stdint.h>
 
 using OsHandle = int32_t;
 

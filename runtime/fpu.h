@@ -2,7 +2,7 @@
 // processor faults into run-time errors.
 #pragma once
 
-#include <cstdint>
+#include <stdint.h>
 
 #include "platform/faults.h"
 

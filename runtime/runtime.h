@@ -2,7 +2,7 @@
 // run-time error line on standard output and the exit status.
 #pragma once
 
-#include <cstdint>
+#include <stdint.h>
 
 // Set by the program before startProgram: errors are reported on standard output.
 extern bool consoleProgram;

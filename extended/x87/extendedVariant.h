@@ -2,8 +2,7 @@
 // run-time needs by name.
 #pragma once
 
-#include <bit>
-#include <cstdint>
+#include <stdint.h>
 
 #include "extended/ExtendedFields.h"
 
@@ -25,7 +24,7 @@ struct ExtendedStorage {
 // table entry and its bits.
 constexpr Extended extendedFromFields(uint64_t significand, uint16_t signExponent)
 {
-    return std::bit_cast<Extended>(ExtendedStorage{significand, signExponent, {0, 0, 0}});
+    return __builtin_bit_cast(Extended, ExtendedStorage{significand, signExponent, {0, 0, 0}});
 }
 
 // The stored fields, read without any floating-point operation, so that no

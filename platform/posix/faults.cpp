@@ -4,7 +4,7 @@
 
 #include "platform/platform.h"
 
-#include <csignal>
+#include <signal.h>
 #include <ucontext.h>
 #include <unistd.h>
 
@@ -19,7 +19,6 @@ constexpr uintptr_t stackGuardReach = 64 * 1024;
 
 FaultHandler activeHandler;
 struct sigaction previousActions[faultSignalCount];
-stack_t previousStack;
 alignas(16) unsigned char alternateStack[64 * 1024];
 
 uint32_t floatingFaultCode(int kind)
@@ -81,11 +80,13 @@ void restoreActions()
 void onFault(int signal, siginfo_t* info, void* rawContext)
 {
     auto context = static_cast<const ucontext_t*>(rawContext);
-    auto instruction = reinterpret_cast<const void*>(instructionPointer(context));
-    FaultRecord fault{faultCode(signal, info, context), codeLocation(instruction)};
-    activeHandler(fault);
-    // The handler declined: the fault takes its default course when the
-    // instruction runs again.
+    if (activeHandler) {
+        auto instruction = reinterpret_cast<const void*>(instructionPointer(context));
+        FaultRecord fault{faultCode(signal, info, context), codeLocation(instruction)};
+        activeHandler(fault);
+    }
+    // No handler, or it declined: the fault takes its default course when
+    // the instruction runs again.
     restoreActions();
 }
 
@@ -97,7 +98,7 @@ void installFaultHandler(FaultHandler handler)
     stack_t ownStack{};
     ownStack.ss_sp = alternateStack;
     ownStack.ss_size = sizeof alternateStack;
-    sigaltstack(&ownStack, &previousStack);
+    sigaltstack(&ownStack, nullptr);
 
     struct sigaction action{};
     action.sa_sigaction = onFault;
@@ -109,11 +110,10 @@ void installFaultHandler(FaultHandler handler)
         sigaction(faultSignals[i], &action, &previousActions[i]);
 }
 
-void removeFaultHandler()
-{
-    restoreActions();
-    sigaltstack(&previousStack, nullptr);
-}
+// The run ends right after this, and the signal actions and the alternate
+// stack end with the process: no system call is spent on restoring them. A
+// fault from here on finds no handler and takes its default course.
+void removeFaultHandler() { activeHandler = nullptr; }
 
 void raiseFault(const FaultRecord& fault)
 {

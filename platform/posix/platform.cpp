@@ -2,8 +2,8 @@
 // error is the errno of the failing call, passed on unchanged.
 #include "platform/platform.h"
 
-#include <cerrno>
-#include <csignal>
+#include <errno.h>
+#include <signal.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>

@@ -6,6 +6,7 @@
 #include <regex>
 #include <sstream>
 #include <unistd.h>
+#include <vector>
 
 #include "support/processes.h"
 
@@ -87,6 +88,47 @@ TEST(Syscalls, TerminalGetsOneWritePerStatement)
             writes += line.substr(9, line.find("\", ") - 8) + "\n";
     unlink(trace.c_str());
     EXPECT_EQ(writes, "\"S=\"\n\"R=\"\n\"N=\"\n\"SK 24.00\"\n\"T=\"\n\"TK 20.00\"\n");
+}
+
+// Every system call of a typical run from a file, by name, in order.
+std::vector<std::string> everyCall()
+{
+    std::string trace = temporaryPath("skcalc-trace");
+    ProcessResult result = runChild({"2\n3\n4\n5\n\n", Channel::file, Channel::file}, [&trace] {
+        execl("/usr/bin/strace", "strace", "-qq", "-o", trace.c_str(), SKCALC_BINARY, static_cast<char*>(nullptr));
+        _exit(127);
+    });
+    EXPECT_EQ(result.exitStatus, 0);
+    std::vector<std::string> names;
+    std::istringstream lines(readText(trace));
+    static const std::regex call(R"(^([a-z_0-9]+)\()");
+    for (std::string line; std::getline(lines, line);) {
+        std::smatch match;
+        if (std::regex_search(line, match, call))
+            names.push_back(match[1].str());
+    }
+    unlink(trace.c_str());
+    return names;
+}
+
+// The shipped program starts without the C library's heap, random bytes or
+// look at its own file: before the run-time's first call (the alternate
+// signal stack) only thread storage is set up, and no file is opened at all.
+TEST(Syscalls, StartsWithThreadStorageAloneAndTouchesNoFile)
+{
+    if (!haveTool("/usr/bin/strace"))
+        GTEST_SKIP() << "strace is not installed";
+    std::vector<std::string> names = everyCall();
+    ASSERT_GE(names.size(), 2u);
+    EXPECT_EQ(names.front(), "execve");
+    size_t first = 1;
+    while (first < names.size() && (names[first] == "arch_prctl" || names[first] == "set_tid_address"))
+        ++first;
+    ASSERT_LT(first, names.size());
+    EXPECT_EQ(names[first], "sigaltstack") << "the first call after thread storage is the run-time's own";
+    const std::regex forbidden("brk|mmap|munmap|mprotect|readlink|readlinkat|getrandom|open|openat|access|stat|lstat|newfstatat");
+    for (const std::string& name : names)
+        EXPECT_FALSE(std::regex_match(name, forbidden)) << name;
 }
 
 TEST(Heap, WholeRunAllocatesNothing)

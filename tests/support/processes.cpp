@@ -183,7 +183,7 @@ void startAsCalculator()
 
 void outputStatement(const char* text)
 {
-    flushStatement(writeString(outputStream, text, 0));
+    flushStatement(writeString(outputStream, std::string_view(text), 0));
     checkIo();
 }
 
