@@ -1,0 +1,41 @@
+# The software Extended: `make soft` builds the calculator with it on this
+# machine (build-soft), `make test-soft` runs the test suite against it,
+# `make aarch64` cross-builds it for 64-bit ARM Linux (build-aarch64) and
+# `make test-cross` replays the dialogue corpus there under qemu-aarch64.
+# `make soak-extended OPS=N` holds N software operations against the x87 unit.
+SOFT_BUILD ?= build-soft
+AARCH64_BUILD ?= build-aarch64
+OPS ?= 1000000000
+
+# Tests whose subject is the x87 unit itself, or the glibc-linked yardsticks
+# of the x87 build: they have no software counterpart.
+SOFT_EXCLUDE ?= ^shipping\.freshMachine$$
+
+.PHONY: soft test-soft aarch64 aarch64-deps test-cross soak-extended
+
+$(SOFT_BUILD)/.configured: | build-deps
+	$(call configure,$(SOFT_BUILD),-DCMAKE_BUILD_TYPE=Release -DSKCALC_EXTENDED=soft $(CMAKE_FLAGS))
+
+soft: $(SOFT_BUILD)/.configured
+	cmake --build $(SOFT_BUILD) -j $(JOBS) --target skcalc
+
+test-soft: deps
+	$(call configure,$(SOFT_BUILD),-DCMAKE_BUILD_TYPE=Release -DSKCALC_EXTENDED=soft -DBUILD_TESTING=ON $(CMAKE_FLAGS))
+	cmake --build $(SOFT_BUILD) -j $(JOBS)
+	ctest --test-dir $(SOFT_BUILD) --output-on-failure -j $(JOBS) -E '$(SOFT_EXCLUDE)'
+
+aarch64-deps:
+	@tools/install-deps aarch64
+
+$(AARCH64_BUILD)/.configured: | aarch64-deps
+	$(call configure,$(AARCH64_BUILD),-DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/aarch64-linux-gnu.cmake \
+	  -DCMAKE_BUILD_TYPE=Release -DSKCALC_WERROR=ON -DBUILD_TESTING=OFF $(CMAKE_FLAGS))
+
+aarch64: $(AARCH64_BUILD)/.configured
+	cmake --build $(AARCH64_BUILD) -j $(JOBS) --target skcalc
+
+test-cross: aarch64
+	tests/cross/replayUnderEmulator.sh $(AARCH64_BUILD)/skcalc qemu-aarch64
+
+soak-extended: test-build
+	./$(BUILD)/tests/extended/extendedSoak $(OPS)
