@@ -1,0 +1,48 @@
+// A program on the calculator's run-time that ends by the processor fault its
+// first input character names, for the faults the dialogue cannot raise:
+// a access violation, d integer division by zero, s stack overflow,
+// z floating-point division by zero, b a breakpoint (no fault: declined).
+#include <cstdint>
+
+#include "console/TextStream.h"
+#include "extended/Extended.h"
+#include "runtime/runtime.h"
+
+// Deeper and deeper while the limit, never reached, allows.
+[[gnu::noinline]] static int descend(int depth, const volatile int& limit)
+{
+    volatile char frame[512];
+    frame[0] = static_cast<char>(depth);
+    if (depth == limit)
+        return 0;
+    return descend(depth + 1, limit) + frame[0];
+}
+
+int main()
+{
+    consoleProgram = true;
+    startProgram();
+    volatile int zero = 0;
+    switch (readChar(inputStream).ch) {
+    case 'a':
+        *reinterpret_cast<volatile int*>(static_cast<uintptr_t>(zero)) = 1;
+        break;
+    case 'd':
+        zero = 7 / zero;
+        break;
+    case 's':
+        zero = descend(1, zero);
+        break;
+    case 'z': {
+        volatile Extended one = 1;
+        volatile Extended none = 0;
+        one = one / none;
+        waitFpu();
+        break;
+    }
+    case 'b':
+        asm volatile("int3");
+        break;
+    }
+    haltProgram(0);
+}
