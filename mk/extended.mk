@@ -35,7 +35,8 @@ aarch64: $(AARCH64_BUILD)/.configured
 	cmake --build $(AARCH64_BUILD) -j $(JOBS) --target skcalc
 
 test-cross: aarch64
-	tests/cross/replayUnderEmulator.sh $(AARCH64_BUILD)/skcalc qemu-aarch64
+	cmake --build $(AARCH64_BUILD) -j $(JOBS) --target faultProbe
+	tests/cross/replayUnderEmulator.sh $(AARCH64_BUILD) qemu-aarch64
 
 soak-extended: test-build
 	./$(BUILD)/tests/extended/extendedSoak $(OPS)
