@@ -102,7 +102,7 @@ void toCharsOne(benchmark::State& state)
 void scaleAcrossExponents(benchmark::State& state)
 {
     auto e = static_cast<int32_t>(state.range(0));
-    Extended value = 1.2345L;
+    Extended value = 1.2345;
     for (auto _ : state) {
         benchmark::DoNotOptimize(value);
         benchmark::DoNotOptimize(scaleByPowerOfTen(value, e));

@@ -74,7 +74,7 @@ private:
     bool answer(double& target)
     {
         ModelToken token = modelReadReal(bytes_, end_, at_);
-        Extended value = 0.0L;
+        Extended value = 0;
         maskedSystemFpu();
         if (!token.atEnd) {
             ParsedReal parsed = parseReal(token.text.c_str());
@@ -94,7 +94,8 @@ private:
     Extended product(Extended a, Extended b)
     {
         maskedSystemFpu();
-        volatile Extended p = a * b;
+        Extended p = a * b;
+        keepValue(p);
         waitFpu();
         flags_ |= fpuFlags();
         return p;

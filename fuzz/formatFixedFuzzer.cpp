@@ -67,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     waitFpu();
     defaultFpu();
     std::string product(text.text, text.length);
-    std::string expected = referenceFormatFixed(call.value, call.width, call.decimals);
+    std::string expected = referenceFormatFixed(toLongDouble(call.value), call.width, call.decimals);
     if (text.length < 1 || product != expected)
         difference(call, product, expected);
     return 0;

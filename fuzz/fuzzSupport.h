@@ -14,13 +14,13 @@
 
 #include "extended/Extended.h"
 #include "runtime/fpu.h"
+#include "support/extendedBridge.h"
 
 constexpr uint16_t invalidFlag = 0x0001;
 constexpr uint16_t zeroDivideFlag = 0x0004;
 constexpr uint16_t overflowFlag = 0x0008;
 constexpr uint16_t trappedMasks = invalidFlag | zeroDivideFlag | overflowFlag;
 
-inline void clearFpuFlags() { asm volatile("fnclex" ::: "memory"); }
 
 // The environments are switched by loading the control word and clearing the
 // flags, never by a reset: a reset would empty the register stack under

@@ -58,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         maskedSystemFpu();
         Extended value = readReal(inputStream);
         waitFpu();
-        Extended expected = 0.0L;
+        Extended expected = 0;
         int32_t expectedCode = 0;
         if (!token.atEnd) {
             ParsedReal parsed = parseReal(token.text.c_str());

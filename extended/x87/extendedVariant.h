@@ -43,6 +43,9 @@ inline Extended absoluteValue(Extended x) { return __builtin_fabsl(x); }
 // Empties the register stack and clears every exception flag, pending faults included.
 inline void resetFpu() { asm volatile("fninit" ::: "memory"); }
 
+// Clears every exception flag, pending faults included; the control word stays.
+inline void clearFpuFlags() { asm volatile("fnclex" ::: "memory"); }
+
 // Raises any fault the unit holds pending.
 inline void waitFpu() { asm volatile("fwait" ::: "memory"); }
 

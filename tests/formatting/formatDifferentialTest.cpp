@@ -10,6 +10,7 @@
 #include "extendedValues.h"
 #include "referenceFormat.h"
 #include "runtime/fpu.h"
+#include "support/extendedBridge.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ std::string describe(Extended value)
     char text[64];
     std::snprintf(text, sizeof text, "%04X:%02X%02X%02X%02X%02X%02X%02X%02X (%.20Lg)", bytes[9] << 8 | bytes[8],
                   bytes[7], bytes[6], bytes[5], bytes[4], bytes[3], bytes[2], bytes[1], bytes[0],
-                  static_cast<long double>(value));
+                  toLongDouble(value));
     return text;
 }
 
@@ -55,7 +56,7 @@ TEST(FormatDifferential, matchesExactModel)
         FixedText text = formatFixed(value, width, decimals);
         resetFpu();
         std::string product(text.text, text.length);
-        std::string expected = referenceFormatFixed(value, width, decimals);
+        std::string expected = referenceFormatFixed(toLongDouble(value), width, decimals);
         if (product != expected) {
             ++mismatches;
             ADD_FAILURE() << describe(value) << " width " << width << " decimals " << decimals << "\n  product   \""

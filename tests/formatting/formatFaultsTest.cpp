@@ -10,6 +10,7 @@
 #include "console/formatFixed.h"
 #include "extendedValues.h"
 #include "runtime/fpu.h"
+#include "support/extendedBridge.h"
 #include "support/processes.h"
 
 namespace {
@@ -19,27 +20,27 @@ constexpr uint16_t trappedFlags = 0x0001 | 0x0004 | 0x0008;  // IE, ZE, OE
 constexpr uint16_t controlFields = 0x0F3F;
 constexpr int flagsRaised = 3;
 
-const Extended edgeValues[] = {
+const long double edgeValues[] = {
     0.0L,
     -0.0L,
-    std::numeric_limits<Extended>::max(),
-    -std::numeric_limits<Extended>::max(),
-    std::numeric_limits<Extended>::min(),
-    std::numeric_limits<Extended>::denorm_min(),
-    -std::numeric_limits<Extended>::denorm_min(),
-    extendedFromFields(false, 0, 0x7FFFFFFFFFFFFFFF),  // largest subnormal
-    extendedFromFields(false, 1, 0xFFFFFFFFFFFFFFFF),
-    extendedFromFields(false, 32766, 0x8000000000000000),
+    std::numeric_limits<long double>::max(),
+    -std::numeric_limits<long double>::max(),
+    std::numeric_limits<long double>::min(),
+    std::numeric_limits<long double>::denorm_min(),
+    -std::numeric_limits<long double>::denorm_min(),
+    toLongDouble(extendedFromFields(false, 0, 0x7FFFFFFFFFFFFFFF)),  // largest subnormal
+    toLongDouble(extendedFromFields(false, 1, 0xFFFFFFFFFFFFFFFF)),
+    toLongDouble(extendedFromFields(false, 32766, 0x8000000000000000)),
     0x1p120L,
     0x1p120L - 0x1p56L,
     15.999999999999999999L,
     9.9999999999999999999L,
     10.0L,
-    std::numeric_limits<Extended>::infinity(),
-    -std::numeric_limits<Extended>::infinity(),
-    extendedFromFields(false, 0x7FFF, 0xC000000000000000),  // quiet NaN
-    extendedFromFields(true, 0x7FFF, 0xC000000000000001),
-    extendedFromFields(false, 0x7FFF, 0x8000000000000001),  // signalling NaN
+    std::numeric_limits<long double>::infinity(),
+    -std::numeric_limits<long double>::infinity(),
+    toLongDouble(extendedFromFields(false, 0x7FFF, 0xC000000000000000)),  // quiet NaN
+    toLongDouble(extendedFromFields(true, 0x7FFF, 0xC000000000000001)),
+    toLongDouble(extendedFromFields(false, 0x7FFF, 0x8000000000000001)),  // signalling NaN
 };
 
 const int32_t shapes[][2] = {{5, 2}, {0, 0}, {300, 230}, {-5, -3}, {26, -1}, {255, 216}, {1, 17}};
@@ -49,9 +50,9 @@ TEST(FormatFaults, noTrappedConditionForAnyValue)
     ProcessResult result = runChild({}, [] {
         initFpu();
         volatile uint32_t sink = 0;
-        for (Extended value : edgeValues)
+        for (long double value : edgeValues)
             for (const auto& shape : shapes)
-                sink = sink + formatFixed(value, shape[0], shape[1]).length;
+                sink = sink + formatFixed(toExtended(value), shape[0], shape[1]).length;
         RandomExtended values(20240611);
         for (int i = 0; i < 20000; ++i)
             for (const auto& shape : shapes)
@@ -72,10 +73,9 @@ TEST(FormatFaults, controlWordTrapsOverflow)
 {
     ProcessResult result = runChild({}, [] {
         initFpu();
-        volatile Extended big = std::numeric_limits<Extended>::max();
-        volatile Extended product = big * big;
+        Extended big = toExtended(std::numeric_limits<long double>::max());
+        keepValue(big * big);
         waitFpu();
-        (void)product;
     });
     EXPECT_NE(result.signal, 0);
 }

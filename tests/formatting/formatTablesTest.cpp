@@ -12,6 +12,7 @@
 #include "console/formatFixed.h"
 #include "referenceFormat.h"
 #include "runtime/fpu.h"
+#include "support/extendedBridge.h"
 
 namespace {
 
@@ -23,9 +24,9 @@ struct ProductTrace {
 // E and the raw digits as formatFixed reaches them for this count of decimals.
 ProductTrace traceProduct(Extended value, int32_t decimals)
 {
-    Extended x = std::fabs(value);
+    Extended x = absoluteValue(value);
     DecimalNormal normal{0, x};
-    if (decimals < 0 || !(x < 10.0L))
+    if (decimals < 0 || !(x < 10))
         normal = normalizeDecimal(x);
     DigitString digits;
     generateDigits(normal.scaled, 18, digits);
@@ -120,7 +121,7 @@ TEST_F(FormatTables, widthFiveTwoDecimals)
         Extended value = row.value;
         EXPECT_EQ(format(value, 5, 2), row.text);
         EXPECT_EQ(std::string(row.text).size(), row.length);
-        ReferenceTrace reference = traceFormatFixed(value, 5, 2);
+        ReferenceTrace reference = traceFormatFixed(toLongDouble(value), 5, 2);
         EXPECT_EQ(reference.text, row.text);
         if (!row.digits)
             continue;
@@ -173,7 +174,7 @@ TEST_F(FormatTables, exponentForm)
         ProductTrace product = traceProduct(value, -1);
         EXPECT_EQ(product.exponent, row.exponent);
         EXPECT_EQ(product.digits, row.digits);
-        ReferenceTrace reference = traceFormatFixed(value, row.width, -1);
+        ReferenceTrace reference = traceFormatFixed(toLongDouble(value), row.width, -1);
         EXPECT_EQ(reference.text, row.text);
         EXPECT_EQ(reference.exponent, row.exponent);
         EXPECT_EQ(reference.digits, row.digits);
@@ -181,7 +182,7 @@ TEST_F(FormatTables, exponentForm)
 }
 
 struct EdgeRow {
-    Extended value;
+    long double value;
     int32_t width;
     int32_t decimals;
     std::string text;
@@ -204,10 +205,10 @@ TEST_F(FormatTables, furtherEdges)
         {6.0L, 0, 2, "6.00"},
         {6.0L, -1, 2, "6.00"},
         {6.0L, INT32_MIN, 2, "6.00"},
-        {std::numeric_limits<Extended>::infinity(), 2, 2, "+Inf"},
-        {-std::numeric_limits<Extended>::infinity(), INT32_MIN, -1, "-Inf"},
-        {std::numeric_limits<Extended>::quiet_NaN(), 300, 2, std::string(252, ' ') + "Nan"},
-        {-std::numeric_limits<Extended>::quiet_NaN(), 0, 2, "Nan"},
+        {std::numeric_limits<long double>::infinity(), 2, 2, "+Inf"},
+        {-std::numeric_limits<long double>::infinity(), INT32_MIN, -1, "-Inf"},
+        {std::numeric_limits<long double>::quiet_NaN(), 300, 2, std::string(252, ' ') + "Nan"},
+        {-std::numeric_limits<long double>::quiet_NaN(), 0, 2, "Nan"},
         // Widths above 255 count as 255 inside formatFixed.
         {123.456L, 300, 2, std::string(249, ' ') + "123.46"},
         {123.456L, INT32_MAX, 2, std::string(249, ' ') + "123.46"},
@@ -225,12 +226,12 @@ TEST_F(FormatTables, furtherEdges)
         {999999.5L, 0, 0, "1000000"},
         // Largest and smallest Extended; the largest settles at y = 11.89...,
         // so its mantissa is cut, not rounded.
-        {std::numeric_limits<Extended>::max(), 10, 2, " 1.1E+4932"},
-        {std::numeric_limits<Extended>::denorm_min(), 10, -1, " 3.6E-4951"},
+        {std::numeric_limits<long double>::max(), 10, 2, " 1.1E+4932"},
+        {std::numeric_limits<long double>::denorm_min(), 10, -1, " 3.6E-4951"},
     };
     for (const EdgeRow& row : rows) {
         SCOPED_TRACE(row.text);
-        EXPECT_EQ(format(row.value, row.width, row.decimals), row.text);
+        EXPECT_EQ(format(toExtended(row.value), row.width, row.decimals), row.text);
         EXPECT_EQ(referenceFormatFixed(row.value, row.width, row.decimals), row.text);
     }
     EXPECT_EQ(format(-1e36, 0, 216).size(), size_t(textLimit));

@@ -7,12 +7,13 @@
 #include "console/TextStream.h"
 #include "console/formatFixed.h"
 #include "runtime/runtime.h"
+#include "support/extendedBridge.h"
 #include "support/processes.h"
 
 namespace {
 
 struct WriteRow {
-    Extended value;
+    long double value;
     int32_t width;
     int32_t decimals;
     std::string written;
@@ -27,7 +28,7 @@ TEST(WriteFixed, fieldOfTheCallersWidth)
         {-1e36L, 400, 216, std::string(145, ' ') + "-1" + std::string(36, '0') + "." + std::string(216, '0')},
         // The mantissa follows the held width: 18 digits.
         {1e300, 500, -1, std::string(474, ' ') + " 1.00000000000000005E+0300"},
-        {-std::numeric_limits<Extended>::infinity(), 260, 2, std::string(256, ' ') + "-Inf"},
+        {-std::numeric_limits<long double>::infinity(), 260, 2, std::string(256, ' ') + "-Inf"},
         {6.0L, -1, 2, "6.00"},
         {6.0L, 5, 2, " 6.00"},
     };
@@ -35,7 +36,7 @@ TEST(WriteFixed, fieldOfTheCallersWidth)
         SCOPED_TRACE(row.written.substr(row.written.find_first_not_of(' ')));
         ProcessResult result = runChild({}, [&] {
             startProgram();
-            writeFixed(outputStream, row.value, row.width, row.decimals);
+            writeFixed(outputStream, toExtended(row.value), row.width, row.decimals);
             flushStatement(outputStream);
             closeStandardStreams();
         });
@@ -49,7 +50,7 @@ TEST(WriteFixed, statementGoesOnWithTheStream)
 {
     ProcessResult result = runChild({}, [] {
         startProgram();
-        TextStream& stream = writeFixed(writeString(outputStream, "SK ", 0), 6.0L, 5, 2);
+        TextStream& stream = writeFixed(writeString(outputStream, "SK ", 0), 6, 5, 2);
         writeFixed(writeString(stream, "TK ", 0), 1e300, 5, 2);
         flushStatement(stream);
         closeStandardStreams();

@@ -109,7 +109,7 @@ TEST(ParseRealSweep, RandomTokensMatchTheModelBitForBit)
     int accepted = 0;
     for (int n = 0; n < sweepTokens; ++n) {
         std::string token = maker.next();
-        SystemFpu::clearFpuFlags();
+        clearFpuFlags();
         ParsedReal parsed = parseReal(token.c_str());
         bool overflow = SystemFpu::overflowed();
         ReferenceResult expected = referenceParse(token.c_str());

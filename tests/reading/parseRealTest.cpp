@@ -119,7 +119,7 @@ TEST(ParseReal, ExponentPastTheLargestExtendedRaisesTheOverflowFlag)
 {
     SystemFpu fpu;
     for (const char* text : {"1E4933", "-1E4933", "1E5119", "0.2E4933", "99999E4928"}) {
-        SystemFpu::clearFpuFlags();
+        clearFpuFlags();
         parseReal(text);
         EXPECT_TRUE(SystemFpu::overflowed()) << text;
         EXPECT_TRUE(referenceParse(text).overflow) << text;

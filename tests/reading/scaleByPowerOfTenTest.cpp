@@ -8,6 +8,7 @@
 #include "extendedBits.h"
 #include "faultChild.h"
 #include "referenceParse.h"
+#include "support/extendedBridge.h"
 #include "systemFpu.h"
 
 namespace {
@@ -33,7 +34,7 @@ TEST(ScaleByPowerOfTen, WorkedExamplesWithValueOne)
 {
     SystemFpu fpu;
     for (const ScaleVector& v : workedExamples) {
-        EXPECT_EQ(bitsOf(scaleByPowerOfTen(1.0L, v.e)), v.expected) << "e = " << v.e;
+        EXPECT_EQ(bitsOf(scaleByPowerOfTen(1, v.e)), v.expected) << "e = " << v.e;
         EXPECT_FALSE(SystemFpu::overflowed()) << "e = " << v.e;
     }
 }
@@ -41,12 +42,12 @@ TEST(ScaleByPowerOfTen, WorkedExamplesWithValueOne)
 TEST(ScaleByPowerOfTen, StoredPowersPutTheseResultsOneUnitOffTheNearest)
 {
     SystemFpu fpu;
-    ExtendedBits up = bitsOf(scaleByPowerOfTen(1.0L, 33));
+    ExtendedBits up = bitsOf(scaleByPowerOfTen(1, 33));
     ExtendedBits nearest33 = nearestPowerOfTen(33);
     EXPECT_EQ(up.word, nearest33.word);
     EXPECT_EQ(up.significand, nearest33.significand + 1);
 
-    ExtendedBits down = bitsOf(scaleByPowerOfTen(1.0L, -30));
+    ExtendedBits down = bitsOf(scaleByPowerOfTen(1, -30));
     ExtendedBits nearestMinus30 = nearestPowerOfTen(-30);
     EXPECT_EQ(down.word, nearestMinus30.word);
     EXPECT_EQ(down.significand, nearestMinus30.significand - 1);
@@ -100,15 +101,14 @@ TEST(ScaleByPowerOfTen, SkippedRangesLeaveOneMultiplicationByTheStoredEntry)
 TEST(ScaleByPowerOfTen, OverflowJustBelowTheLimitRaisesTheFlag)
 {
     SystemFpu fpu;
-    EXPECT_EQ(bitsOf(scaleByPowerOfTen(1.0L, 5119)), positiveInfinityBits);
+    EXPECT_EQ(bitsOf(scaleByPowerOfTen(1, 5119)), positiveInfinityBits);
     EXPECT_TRUE(SystemFpu::overflowed());
 }
 
 TEST(ScaleByPowerOfTen, OverflowJustBelowTheLimitEndsTheRunWithError205)
 {
     expectOverflowFault(runStarted([] {
-        volatile Extended sink = scaleByPowerOfTen(1.0L, 5119);
-        (void)sink;
+        keepValue(scaleByPowerOfTen(1, 5119));
     }));
 }
 
@@ -123,7 +123,7 @@ TEST(ScaleByPowerOfTen, EveryExponentMatchesTheModel)
     };
     for (ExtendedBits value : values) {
         for (int32_t e = -5200; e <= 5200; ++e) {
-            SystemFpu::clearFpuFlags();
+            clearFpuFlags();
             ExtendedBits actual = bitsOf(scaleByPowerOfTen(extendedOf(value), e));
             bool overflow = SystemFpu::overflowed();
             ReferenceResult expected = referenceScale(value, e);

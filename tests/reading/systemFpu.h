@@ -22,7 +22,6 @@ public:
     SystemFpu(const SystemFpu&) = delete;
     SystemFpu& operator=(const SystemFpu&) = delete;
 
-    static void clearFpuFlags() { asm volatile("fnclex" ::: "memory"); }
     static bool overflowed() { return (storeStatusWord() & overflowFlag) != 0; }
 
 private:
