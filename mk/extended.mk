@@ -11,7 +11,7 @@ OPS ?= 1000000000
 # of the x87 build: they have no software counterpart.
 SOFT_EXCLUDE ?= ^shipping\.freshMachine$$
 
-.PHONY: soft test-soft aarch64 aarch64-deps test-cross soak-extended
+.PHONY: soft test-soft aarch64 aarch64-deps test-cross soak-extended bench-soft
 
 $(SOFT_BUILD)/.configured: | build-deps
 	$(call configure,$(SOFT_BUILD),-DCMAKE_BUILD_TYPE=Release -DSKCALC_EXTENDED=soft $(CMAKE_FLAGS))
@@ -40,3 +40,9 @@ test-cross: aarch64
 
 soak-extended: test-build
 	./$(BUILD)/tests/extended/extendedSoak $(OPS)
+
+# The conversions on both variants side by side.
+bench-soft: test-build
+	$(call configure,$(SOFT_BUILD),-DCMAKE_BUILD_TYPE=Release -DSKCALC_EXTENDED=soft -DBUILD_TESTING=ON $(CMAKE_FLAGS))
+	cmake --build $(SOFT_BUILD) -j $(JOBS) --target conversionBench
+	tools/bench-soft $(BUILD) $(SOFT_BUILD)
