@@ -1,16 +1,17 @@
 // fadd and fsub: the exact sum rounded once.
 #include "extended/soft/arithmeticSteps.h"
+#include "extended/soft/extendedVariant.h"
 
 namespace {
 
-// Precondition: a and b are finite and non-zero.
+// Precondition: x and y are finite and non-zero.
 // 1. Order by magnitude: x the larger, y the smaller.
 // 2. Both significands with their top at bit 125, two guard bits above for
 //    the carry; y shifted right by the exponent difference, sticky below.
 //    Up to a difference of 62 nothing is lost; beyond it the sum moves by
 //    less than one place, so the sticky bit stays far below the rounding.
 // 3. Add or subtract; an exact cancellation gives +0.
-SoftResult finiteSum(Operand x, Operand y)
+[[gnu::always_inline]] inline SoftResult finiteSum(Operand x, Operand y)
 {
     if (y.exponent > x.exponent || (y.exponent == x.exponent && y.significand > x.significand)) {
         Operand larger = y;
@@ -26,7 +27,7 @@ SoftResult finiteSum(Operand x, Operand y)
         return roundResult(x.negative, x.exponent + 2, wideX + wideY);
     Wide rest = wideX - wideY;
     if (rest == 0)
-        return {zeroFields(false), 0};
+        return softResult(zeroFields(false), 0);
     return roundResult(x.negative, x.exponent + 2, rest);
 }
 
@@ -39,7 +40,7 @@ SoftResult repacked(Operand x) { return roundResult(x.negative, x.exponent, stat
 // 2. Zeros: two zeros give -0 only when both are negative; a zero and y give y.
 // 3. Otherwise the rounded finite sum; b's sign is flipped for subtraction
 //    only after the NaN check, which passes a NaN on unchanged.
-SoftResult sumOf(ExtendedFields a, ExtendedFields b, bool subtract)
+[[gnu::noinline]] SoftResult specialSum(ExtendedFields a, ExtendedFields b, bool subtract)
 {
     Screening screening = screenOperands(a, b);
     if (screening.settled)
@@ -52,10 +53,10 @@ SoftResult sumOf(ExtendedFields a, ExtendedFields b, bool subtract)
     if (kindA == FieldKind::infinity || kindB == FieldKind::infinity) {
         if (kindA == kindB && isNegative(a) != isNegative(b))
             return invalidResult();
-        return {infinityFields(isNegative(kindA == FieldKind::infinity ? a : b)), flags};
+        return softResult(infinityFields(isNegative(kindA == FieldKind::infinity ? a : b)), flags);
     }
     if (kindA == FieldKind::zero && kindB == FieldKind::zero)
-        return {zeroFields(isNegative(a) && isNegative(b)), flags};
+        return softResult(zeroFields(isNegative(a) && isNegative(b)), flags);
     SoftResult result;
     if (kindB == FieldKind::zero)
         result = repacked(unpackOperand(a));
@@ -67,8 +68,33 @@ SoftResult sumOf(ExtendedFields a, ExtendedFields b, bool subtract)
     return result;
 }
 
+// Two normal operands go straight to the sum; everything else is special.
+[[gnu::always_inline]] inline SoftResult sumOf(ExtendedFields a, ExtendedFields b, bool subtract)
+{
+    if (isOrdinary(a) && isOrdinary(b)) {
+        Operand y = ordinaryOperand(b);
+        y.negative = y.negative != subtract;
+        return finiteSum(ordinaryOperand(a), y);
+    }
+    return specialSum(a, b, subtract);
+}
+
 }  // namespace
 
 SoftResult addFields(ExtendedFields a, ExtendedFields b) { return sumOf(a, b, false); }
 
 SoftResult subtractFields(ExtendedFields a, ExtendedFields b) { return sumOf(a, b, true); }
+
+Extended addExtended(Extended a, Extended b)
+{
+    SoftResult result = sumOf(fieldsOf(a), fieldsOf(b), false);
+    settleFlags(result.flags, __builtin_return_address(0));
+    return extendedFromFields(result.significand, result.signExponent);
+}
+
+Extended subtractExtended(Extended a, Extended b)
+{
+    SoftResult result = sumOf(fieldsOf(a), fieldsOf(b), true);
+    settleFlags(result.flags, __builtin_return_address(0));
+    return extendedFromFields(result.significand, result.signExponent);
+}

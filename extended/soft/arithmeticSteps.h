@@ -1,10 +1,10 @@
 // The steps that the arithmetic operations share: screening the operands for
 // NaNs and unsupported encodings, unpacking finite values, and rounding an
-// exact or sticky 128-bit significand into the stored fields.
+// exact or sticky 128-bit significand into the stored fields. The common
+// case, normal operands giving a normal result, stays inline throughout.
 #pragma once
 
-#include <bit>
-#include <cstdint>
+#include <stdint.h>
 
 #include "extended/soft/fieldLayout.h"
 #include "extended/soft/softOperations.h"
@@ -18,6 +18,12 @@ struct Operand {
     uint64_t significand;
 };
 
+// Precondition: x is normal.
+inline Operand ordinaryOperand(ExtendedFields x)
+{
+    return {isNegative(x), (x.signExponent & fieldExponentMask) - fieldExponentBias, x.significand};
+}
+
 // Precondition: x is normal or denormal. A denormal counts with exponent
 // field 1, the value of the zero field; pseudo-denormals come out normalized.
 inline Operand unpackOperand(ExtendedFields x)
@@ -25,7 +31,7 @@ inline Operand unpackOperand(ExtendedFields x)
     int32_t field = x.signExponent & fieldExponentMask;
     if (field == 0)
         field = 1;
-    int shift = std::countl_zero(x.significand);
+    int shift = __builtin_clzll(x.significand);
     return {isNegative(x), field - fieldExponentBias - shift, x.significand << shift};
 }
 
@@ -45,9 +51,54 @@ inline bool roundsUp(uint64_t kept, uint64_t low)
     return low > half || (low == half && (kept & 1) != 0);
 }
 
+// Precondition: value != 0.
+inline int leadingZeros(Wide value)
+{
+    auto high = static_cast<uint64_t>(value >> 64);
+    if (high != 0)
+        return __builtin_clzll(high);
+    return 64 + __builtin_clzll(static_cast<uint64_t>(value));
+}
+
+// Precondition: significand has its leading one in bit 127, and biased < 1
+// or biased >= 0x7FFE: the results that may underflow or overflow.
+SoftResult roundAtEdge(bool negative, int32_t biased, Wide significand);
+
 // Precondition: significand != 0. The value is significand / 2^127 ·
 // 2^exponent, exact or with a sticky one in its lowest bit.
-SoftResult roundResult(bool negative, int32_t exponent, Wide significand);
+// 1. Normalize: the leading one to bit 127.
+// 2. Exponents where the result may be tiny or overflow: roundAtEdge.
+// 3. Round the upper 64 bits by the lower 64, to nearest-even; a carry out
+//    of the top renews the integer bit one exponent higher.
+inline SoftResult roundResult(bool negative, int32_t exponent, Wide significand)
+{
+    int shift = leadingZeros(significand);
+    significand <<= shift;
+    int32_t biased = exponent - shift + fieldExponentBias;
+    if (biased < 1 || biased >= fieldSpecialExponent - 1)
+        return roundAtEdge(negative, biased, significand);
+    auto kept = static_cast<uint64_t>(significand >> 64);
+    auto low = static_cast<uint64_t>(significand);
+    uint16_t flags = low != 0 ? flagPrecision : 0;
+    if (roundsUp(kept, low)) {
+        ++kept;
+        if (kept == 0) {
+            kept = fieldIntegerBit;
+            ++biased;
+        }
+    }
+    return {kept, static_cast<uint16_t>(biased | (negative ? fieldSignBit : 0)), flags};
+}
+
+struct Division {
+    uint64_t quotient;
+    uint64_t remainder;
+};
+
+// Precondition: divisor has bit 63 set, high < divisor.
+// (high·2^64 + low) / divisor and its remainder, without a division
+// instruction once the divisor's reciprocal is known.
+Division divideByReciprocal(uint64_t high, uint64_t low, uint64_t divisor);
 
 // The outcome of looking at two operands before computing: settled when a
 // NaN or an unsupported operand decides the result, else the denormal flag.
@@ -58,4 +109,4 @@ struct Screening {
 
 Screening screenOperands(ExtendedFields a, ExtendedFields b);
 
-inline SoftResult invalidResult() { return {indefiniteFields, flagInvalid}; }
+inline SoftResult invalidResult() { return softResult(indefiniteFields, flagInvalid); }

@@ -2,7 +2,7 @@
 // x87 unit tells them apart.
 #pragma once
 
-#include <cstdint>
+#include <stdint.h>
 
 #include "extended/ExtendedFields.h"
 

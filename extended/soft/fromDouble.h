@@ -2,8 +2,7 @@
 // and raises invalid, a subnormal is normalized and raises denormal.
 #pragma once
 
-#include <bit>
-#include <cstdint>
+#include <stdint.h>
 
 #include "extended/soft/fieldLayout.h"
 #include "extended/soft/softOperations.h"
@@ -34,19 +33,19 @@ constexpr SoftResult fieldsFromDouble(uint64_t bits)
     uint64_t fraction = bits & doubleFractionMask;
     if (exponent == doubleSpecialExponent) {
         if (fraction == 0)
-            return {{fieldIntegerBit, static_cast<uint16_t>(sign | fieldSpecialExponent)}, 0};
+            return {fieldIntegerBit, static_cast<uint16_t>(sign | fieldSpecialExponent), 0};
         uint16_t flags = (fraction & doubleQuietBit) != 0 ? 0 : flagInvalid;
-        return {{fieldIntegerBit | fieldQuietBit | fraction << 11, static_cast<uint16_t>(sign | fieldSpecialExponent)},
+        return {fieldIntegerBit | fieldQuietBit | fraction << 11, static_cast<uint16_t>(sign | fieldSpecialExponent),
                 flags};
     }
     if (exponent == 0) {
         if (fraction == 0)
-            return {{0, sign}, 0};
+            return {0, sign, 0};
         // The fraction counts units of 2^-1074; its top bit moves to bit 63.
-        int shift = std::countl_zero(fraction);
+        int shift = __builtin_clzll(fraction);
         auto biased = static_cast<uint16_t>(fieldExponentBias - 1011 - shift);
-        return {{fraction << shift, static_cast<uint16_t>(sign | biased)}, flagDenormal};
+        return {fraction << shift, static_cast<uint16_t>(sign | biased), flagDenormal};
     }
     auto biased = static_cast<uint16_t>(static_cast<int32_t>(exponent) - doubleExponentBias + fieldExponentBias);
-    return {{fieldIntegerBit | fraction << 11, static_cast<uint16_t>(sign | biased)}, 0};
+    return {fieldIntegerBit | fraction << 11, static_cast<uint16_t>(sign | biased), 0};
 }

@@ -1,8 +1,7 @@
 // Whole numbers to Extended, as fild loads them: always exact, never a flag.
 #pragma once
 
-#include <bit>
-#include <cstdint>
+#include <stdint.h>
 
 #include "extended/soft/fieldLayout.h"
 
@@ -11,7 +10,7 @@ constexpr ExtendedFields fieldsFromMagnitude(bool negative, uint64_t magnitude)
 {
     if (magnitude == 0)
         return zeroFields(false);
-    int shift = std::countl_zero(magnitude);
+    int shift = __builtin_clzll(magnitude);
     auto exponent = static_cast<uint16_t>(fieldExponentBias + 63 - shift);
     return {magnitude << shift, static_cast<uint16_t>(exponent | (negative ? fieldSignBit : 0))};
 }

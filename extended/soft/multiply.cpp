@@ -1,11 +1,22 @@
 // fmul: the exact 128-bit product rounded once.
 #include "extended/soft/arithmeticSteps.h"
+#include "extended/soft/extendedVariant.h"
+
+namespace {
+
+// Precondition: x and y are finite and non-zero. The significands multiply
+// into 128 bits exactly; with both integer bits set the leading one is bit
+// 126 or 127.
+[[gnu::always_inline]] inline SoftResult finiteProduct(Operand x, Operand y)
+{
+    Wide product = static_cast<Wide>(x.significand) * y.significand;
+    return roundResult(x.negative != y.negative, x.exponent + y.exponent + 1, product);
+}
 
 // 1. NaNs and unsupported operands first; infinity times zero is invalid.
 // 2. Infinity or zero: that, with the sign of the product.
-// 3. The two significands multiply into 128 bits, exactly; with both integer
-//    bits set the leading one is bit 126 or 127.
-SoftResult multiplyFields(ExtendedFields a, ExtendedFields b)
+// 3. Otherwise the rounded product of the unpacked operands.
+[[gnu::noinline]] SoftResult specialProduct(ExtendedFields a, ExtendedFields b)
 {
     Screening screening = screenOperands(a, b);
     if (screening.settled)
@@ -19,13 +30,28 @@ SoftResult multiplyFields(ExtendedFields a, ExtendedFields b)
     if (infinite && zero)
         return invalidResult();
     if (infinite)
-        return {infinityFields(negative), flags};
+        return softResult(infinityFields(negative), flags);
     if (zero)
-        return {zeroFields(negative), flags};
-    Operand x = unpackOperand(a);
-    Operand y = unpackOperand(b);
-    Wide product = static_cast<Wide>(x.significand) * y.significand;
-    SoftResult result = roundResult(negative, x.exponent + y.exponent + 1, product);
+        return softResult(zeroFields(negative), flags);
+    SoftResult result = finiteProduct(unpackOperand(a), unpackOperand(b));
     result.flags |= flags;
     return result;
+}
+
+[[gnu::always_inline]] inline SoftResult productOf(ExtendedFields a, ExtendedFields b)
+{
+    if (isOrdinary(a) && isOrdinary(b))
+        return finiteProduct(ordinaryOperand(a), ordinaryOperand(b));
+    return specialProduct(a, b);
+}
+
+}  // namespace
+
+SoftResult multiplyFields(ExtendedFields a, ExtendedFields b) { return productOf(a, b); }
+
+Extended multiplyExtended(Extended a, Extended b)
+{
+    SoftResult result = productOf(fieldsOf(a), fieldsOf(b));
+    settleFlags(result.flags, __builtin_return_address(0));
+    return extendedFromFields(result.significand, result.signExponent);
 }

@@ -1,35 +1,33 @@
-// The last step of every arithmetic operation: one rounding to a 64-bit
-// significand, to nearest-even, with gradual underflow and overflow to
-// infinity as the x87 unit gives them under masked exceptions.
+// Rounding at the edges of the range: gradual underflow and overflow to
+// infinity, as the x87 unit gives them under masked exceptions.
 #include "extended/soft/arithmeticSteps.h"
 
 namespace {
 
-// Precondition: value != 0.
-int leadingZeros(Wide value)
+// Precondition: biased exponent 0 and value normalized to bit 127. True when
+// rounding to 64 bits with the exponent unbounded carries to the smallest
+// normal: the unit then does not count the result as tiny.
+bool reachesNormal(Wide significand)
 {
-    auto high = static_cast<uint64_t>(value >> 64);
-    if (high != 0)
-        return std::countl_zero(high);
-    return 64 + std::countl_zero(static_cast<uint64_t>(value));
+    auto kept = static_cast<uint64_t>(significand >> 64);
+    return kept == ~uint64_t{0} && roundsUp(kept, static_cast<uint64_t>(significand));
 }
 
 }  // namespace
 
-// 1. Normalize: the leading one to bit 127.
-// 2. A biased exponent below 1 is tiny: shift the significand right to the
-//    fixed exponent of the denormals, keeping a sticky bit.
-// 3. Round the upper 64 bits by the lower 64; a carry out of the top renews
-//    the integer bit one exponent higher, and lifts a denormal to normal.
-// 4. From the exponent field 0x7FFF on: infinity, with overflow and precision.
-// 5. Underflow is raised for a tiny result only when it is inexact.
-SoftResult roundResult(bool negative, int32_t exponent, Wide significand)
+// 1. A biased exponent below 1 is tiny, unless rounding at full precision
+//    would reach the smallest normal (tininess after rounding); either way
+//    the significand is shifted right to the fixed exponent of the
+//    denormals, keeping a sticky bit.
+// 2. Round to nearest-even; a carry lifts a denormal to the smallest normal
+//    and a full significand one exponent up.
+// 3. From the exponent field 0x7FFF on: infinity, with overflow and precision.
+// 4. Underflow is raised for a tiny result only when it is inexact.
+SoftResult roundAtEdge(bool negative, int32_t biased, Wide significand)
 {
-    int shift = leadingZeros(significand);
-    significand <<= shift;
-    int32_t biased = exponent - shift + fieldExponentBias;
-    bool tiny = biased < 1;
-    if (tiny) {
+    bool denormalized = biased < 1;
+    bool tiny = denormalized && !(biased == 0 && reachesNormal(significand));
+    if (denormalized) {
         significand = shiftRightSticky(significand, 1 - biased);
         biased = 0;
     }
@@ -43,14 +41,11 @@ SoftResult roundResult(bool negative, int32_t exponent, Wide significand)
             ++biased;
         }
     }
-    if (tiny) {
-        if ((kept & fieldIntegerBit) != 0)
-            biased = 1;
-        if (low != 0)
-            flags |= flagUnderflow;
-    }
+    if (denormalized && (kept & fieldIntegerBit) != 0)
+        biased = 1;
+    if (tiny && low != 0)
+        flags |= flagUnderflow;
     if (biased >= fieldSpecialExponent)
-        return {infinityFields(negative), flagOverflow | flagPrecision};
-    auto signExponent = static_cast<uint16_t>(biased | (negative ? fieldSignBit : 0));
-    return {{kept, signExponent}, flags};
+        return softResult(infinityFields(negative), flagOverflow | flagPrecision);
+    return {kept, static_cast<uint16_t>(biased | (negative ? fieldSignBit : 0)), flags};
 }

@@ -1,5 +1,6 @@
 // fistp m64 under rounding to nearest-even.
 #include "extended/soft/arithmeticSteps.h"
+#include "extended/soft/extendedVariant.h"
 
 namespace {
 
@@ -32,17 +33,21 @@ WholeResult finiteToWhole(Operand x)
 }  // namespace
 
 // NaNs, infinities and unsupported encodings are invalid; zero is 0; a
-// denormal raises denormal and rounds to zero.
+// denormal rounds to zero, inexact, and (unlike in arithmetic) raises no
+// denormal flag.
 WholeResult fieldsToWhole(ExtendedFields x)
 {
     switch (kindOf(x)) {
     case FieldKind::zero: return {0, 0};
-    case FieldKind::normal: return finiteToWhole(unpackOperand(x));
-    case FieldKind::denormal: {
-        WholeResult result = finiteToWhole(unpackOperand(x));
-        result.flags |= flagDenormal;
-        return result;
-    }
+    case FieldKind::normal:
+    case FieldKind::denormal: return finiteToWhole(unpackOperand(x));
     default: return {integerIndefinite, flagInvalid};
     }
+}
+
+int64_t roundToWhole(Extended x)
+{
+    WholeResult result = fieldsToWhole(fieldsOf(x));
+    settleFlags(result.flags, __builtin_return_address(0));
+    return result.whole;
 }

@@ -4,21 +4,23 @@
 
 namespace {
 
-ExtendedFields quieted(ExtendedFields x) { return {x.significand | fieldQuietBit, x.signExponent}; }
+SoftResult quieted(ExtendedFields x, uint16_t flags) { return {x.significand | fieldQuietBit, x.signExponent, flags}; }
 
 // Precondition: a or b is a NaN, neither is unsupported.
 // 1. One NaN: it, quieted.
-// 2. Two NaNs: the larger significand once quieted; on a tie the first.
+// 2. A signaling and a quiet NaN: the quiet one.
+// 3. Two of a kind: the larger significand; on a tie the positive one.
 SoftResult nanResult(ExtendedFields a, FieldKind kindA, ExtendedFields b, FieldKind kindB)
 {
     uint16_t flags = kindA == FieldKind::signalingNan || kindB == FieldKind::signalingNan ? flagInvalid : 0;
     if (!isNan(kindB))
-        return {quieted(a), flags};
+        return quieted(a, flags);
     if (!isNan(kindA))
-        return {quieted(b), flags};
-    ExtendedFields qa = quieted(a);
-    ExtendedFields qb = quieted(b);
-    return {qb.significand > qa.significand ? qb : qa, flags};
+        return quieted(b, flags);
+    if (kindA != kindB)
+        return quieted(kindA == FieldKind::quietNan ? a : b, flags);
+    bool pickB = b.significand > a.significand || (b.significand == a.significand && !isNegative(b));
+    return quieted(pickB ? b : a, flags);
 }
 
 }  // namespace
@@ -32,5 +34,5 @@ Screening screenOperands(ExtendedFields a, ExtendedFields b)
     if (isNan(kindA) || isNan(kindB))
         return {true, nanResult(a, kindA, b, kindB)};
     bool denormal = kindA == FieldKind::denormal || kindB == FieldKind::denormal;
-    return {false, {{}, denormal ? flagDenormal : uint16_t{0}}};
+    return {false, {0, 0, denormal ? flagDenormal : uint16_t{0}}};
 }

@@ -4,9 +4,10 @@
 // exception masked.
 #pragma once
 
-#include <cstdint>
+#include <stdint.h>
 
 #include "extended/ExtendedFields.h"
+#include "extended/soft/classifyFields.h"
 
 // Exception flags in their bit positions of the x87 status word.
 constexpr uint16_t flagInvalid = 0x01;
@@ -17,10 +18,20 @@ constexpr uint16_t flagUnderflow = 0x10;
 constexpr uint16_t flagPrecision = 0x20;
 constexpr uint16_t exceptionFlags = 0x3F;
 
+// An Extended result with its flags in the padding of the fields, so that it
+// travels in two registers.
 struct SoftResult {
-    ExtendedFields value;
+    uint64_t significand;
+    uint16_t signExponent;
     uint16_t flags;
+
+    constexpr ExtendedFields value() const { return {significand, signExponent}; }
 };
+
+constexpr SoftResult softResult(ExtendedFields value, uint16_t flags)
+{
+    return {value.significand, value.signExponent, flags};
+}
 
 struct DoubleResult {
     uint64_t bits;  // the stored bits of the double
@@ -31,9 +42,6 @@ struct WholeResult {
     int64_t whole;
     uint16_t flags;
 };
-
-// How two operands compare; unordered when either is a NaN or unsupported.
-enum class Relation : uint8_t { less, equal, greater, unordered };
 
 struct CompareResult {
     Relation relation;
@@ -52,11 +60,6 @@ DoubleResult fieldsToDouble(ExtendedFields x);
 // fistp m64 under rounding to nearest-even.
 WholeResult fieldsToWhole(ExtendedFields x);
 
-// fucomi when quiet, fcomi when not: how a compares with b.
+// fucomi when quiet, fcomi when not: how a compares with b. (fxam and
+// fxtract, which raise nothing, are in classifyFields.h.)
 CompareResult compareFields(ExtendedFields a, ExtendedFields b, bool quiet);
-
-// fxam: the class bits C3, C2, C0 and the sign in C1 of the status word.
-uint16_t examineFields(ExtendedFields x);
-
-// fxtract's exponent. Precondition: x is a normal number.
-int32_t binaryExponentOf(ExtendedFields x);

@@ -1,9 +1,9 @@
-// fxam, fxtract's exponent, and the comparisons fucomi and fcomi.
+// The comparisons fucomi and fcomi, in full: NaNs, infinities, denormals and
+// unsupported encodings included.
 #include "extended/soft/arithmeticSteps.h"
+#include "extended/soft/extendedVariant.h"
 
 namespace {
-
-constexpr uint16_t examineSign = 0x0200;
 
 // Precondition: neither x nor y is a NaN or unsupported. Magnitudes ordered
 // zero, finite by exponent then significand, infinity: -1, 0 or 1.
@@ -23,13 +23,11 @@ int compareMagnitudes(ExtendedFields x, FieldKind kindX, ExtendedFields y, Field
     return 0;
 }
 
-}  // namespace
-
 // 1. Unsupported or signaling NaN: invalid for both; a quiet NaN only for
 //    fcomi. Either way unordered.
 // 2. A denormal operand raises denormal.
 // 3. Zeros are equal whatever their signs; otherwise signs, then magnitudes.
-CompareResult compareFields(ExtendedFields a, ExtendedFields b, bool quiet)
+[[gnu::noinline]] CompareResult specialComparison(ExtendedFields a, ExtendedFields b, bool quiet)
 {
     FieldKind kindA = kindOf(a);
     FieldKind kindB = kindOf(b);
@@ -51,19 +49,20 @@ CompareResult compareFields(ExtendedFields a, ExtendedFields b, bool quiet)
     return {order < 0 ? Relation::less : order > 0 ? Relation::greater : Relation::equal, flags};
 }
 
-uint16_t examineFields(ExtendedFields x)
+[[gnu::always_inline]] inline CompareResult comparisonOf(ExtendedFields a, ExtendedFields b, bool quiet)
 {
-    uint16_t sign = isNegative(x) ? examineSign : 0;
-    switch (kindOf(x)) {
-    case FieldKind::unsupported: return sign;
-    case FieldKind::quietNan:
-    case FieldKind::signalingNan: return sign | 0x0100;
-    case FieldKind::normal: return sign | 0x0400;
-    case FieldKind::infinity: return sign | 0x0500;
-    case FieldKind::zero: return sign | 0x4000;
-    case FieldKind::denormal: return sign | 0x4400;
-    }
-    return sign;
+    if (isOrdinaryOrZero(a) && isOrdinaryOrZero(b))
+        return {ordinaryRelation(a, b), 0};
+    return specialComparison(a, b, quiet);
 }
 
-int32_t binaryExponentOf(ExtendedFields x) { return (x.signExponent & fieldExponentMask) - fieldExponentBias; }
+}  // namespace
+
+CompareResult compareFields(ExtendedFields a, ExtendedFields b, bool quiet) { return comparisonOf(a, b, quiet); }
+
+Relation compareExtended(Extended a, Extended b, bool quiet)
+{
+    CompareResult result = comparisonOf(fieldsOf(a), fieldsOf(b), quiet);
+    settleFlags(result.flags, __builtin_return_address(0));
+    return result.relation;
+}
