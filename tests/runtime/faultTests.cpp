@@ -5,33 +5,36 @@
 
 #include "extended/Extended.h"
 #include "runtime/runtime.h"
+#include "support/extendedBridge.h"
 #include "support/processes.h"
 
 namespace {
 
-volatile long double hugeValue = 1e4000L;
-volatile long double infinity = __builtin_infl();
-volatile long double zero = 0.0L;
-volatile long double one = 1.0L;
+// Operands the compiler cannot see through, so every operation runs.
+Extended opaque(Extended x)
+{
+    asm volatile("" : "+m"(x));
+    return x;
+}
+
 volatile double stored;
-volatile long double computed;
 int* volatile nowhere = nullptr;
 
 void storeOverflow()
 {
-    stored = static_cast<double>(hugeValue);
+    stored = static_cast<double>(opaque(toExtended(1e4000L)));
     waitFpu();
 }
 
 void infinityTimesZero()
 {
-    computed = infinity * zero;
+    keepValue(opaque(toExtended(__builtin_infl())) * opaque(0));
     waitFpu();
 }
 
 void divideByZero()
 {
-    computed = one / zero;
+    keepValue(opaque(1) / opaque(0));
     waitFpu();
 }
 
