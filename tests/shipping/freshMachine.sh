@@ -50,6 +50,8 @@ for marker in /usr/include/mpfr.h /usr/include/gtest/gtest.h /usr/include/benchm
   [ ! -e "$marker" ] || fail "$marker is still visible"
 done
 
+# A user's shell, not a make that runs this test.
+unset MAKEFLAGS MAKELEVEL MFLAGS
 git clone -q "$source" "$work/clone"
 cd "$work/clone"
 
