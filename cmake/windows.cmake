@@ -34,7 +34,7 @@ skcalcWindowsProgram(skcalc)
 # The helpers of the Windows tests (tests/windows), built only when asked for:
 # a program on the same run-time that raises the faults the dialogue cannot,
 # and a parent that starts a program with null or invalid standard handles.
-add_executable(faultProbe EXCLUDE_FROM_ALL tests/windows/faultProbe.cpp)
+add_executable(faultProbe EXCLUDE_FROM_ALL tests/support/faultProbe.cpp)
 target_link_libraries(faultProbe PRIVATE skcore)
 target_compile_options(faultProbe PRIVATE ${skcalcProductOptions})
 skcalcWindowsProgram(faultProbe)

@@ -1,6 +1,8 @@
 // A program on the calculator's run-time that ends by the fault its first
 // input character names, for the faults the dialogue cannot raise:
-// a access violation, s stack overflow, z floating-point division by zero.
+// a access violation, s stack overflow, z floating-point division by zero;
+// on x86 also d integer division by zero (other processors give a result)
+// and b a breakpoint (no fault: declined).
 #include <stdint.h>
 
 #include "console/TextStream.h"
@@ -37,6 +39,14 @@ int main()
         zero = one > none;
         break;
     }
+#if defined(__x86_64__) || defined(__i386__)
+    case 'd':
+        zero = 7 / zero;
+        break;
+    case 'b':
+        asm volatile("int3");
+        break;
+#endif
     }
     haltProgram(0);
 }
