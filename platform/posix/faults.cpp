@@ -19,6 +19,12 @@ constexpr uintptr_t stackGuardReach = 64 * 1024;
 
 FaultHandler activeHandler;
 struct sigaction previousActions[faultSignalCount];
+// On x86-64 the stack lies in the section for large zeroed data, which the
+// linker places behind all the others: the small objects a run touches then
+// share the pages before it.
+#if defined(__x86_64__)
+[[gnu::section(".lbss")]]
+#endif
 alignas(16) unsigned char alternateStack[64 * 1024];
 
 uint32_t floatingFaultCode(int kind)

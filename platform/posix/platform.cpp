@@ -4,7 +4,6 @@
 
 #include <errno.h>
 #include <signal.h>
-#include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -30,30 +29,44 @@ static bool awaitReady(int fd, short events)
     return true;
 }
 
+static uint32_t kindOf(mode_t mode)
+{
+    if (S_ISCHR(mode))
+        return fileTypeChar;
+    if (S_ISREG(mode) || S_ISBLK(mode))
+        return fileTypeDisk;
+    if (S_ISFIFO(mode) || S_ISSOCK(mode))
+        return fileTypePipe;
+    return fileTypeUnknown;
+}
+
+// The kind of each standard descriptor, from the look that found it open, so
+// that asking for it costs no second system call.
+constexpr uint32_t kindNotSeen = ~0u;
+static uint32_t standardKinds[3] = {kindNotSeen, kindNotSeen, kindNotSeen};
+
 OsHandle getStdHandle(int32_t which)
 {
     OsHandle fd = standardInputHandle - which;  // -10, -11, -12 -> 0, 1, 2
-    if (fcntl(fd, F_GETFD) < 0) {
+    struct stat status;
+    if (fstat(fd, &status) < 0) {
         recordError();
         return invalidHandle;
     }
+    standardKinds[fd] = kindOf(status.st_mode);
     return fd;
 }
 
 uint32_t getFileType(OsHandle handle)
 {
+    if (handle >= 0 && handle < 3 && standardKinds[handle] != kindNotSeen)
+        return standardKinds[handle];
     struct stat status;
     if (fstat(handle, &status) < 0) {
         recordError();
         return fileTypeUnknown;
     }
-    if (S_ISCHR(status.st_mode))
-        return fileTypeChar;
-    if (S_ISREG(status.st_mode) || S_ISBLK(status.st_mode))
-        return fileTypeDisk;
-    if (S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode))
-        return fileTypePipe;
-    return fileTypeUnknown;
+    return kindOf(status.st_mode);
 }
 
 bool readFile(OsHandle handle, void* buffer, uint32_t capacity, uint32_t* count)
