@@ -18,8 +18,11 @@ define configure
 	touch $(1)/.configured
 endef
 
+# Configured here, the folder holds the calculator alone; `make test` adds
+# the tests to it. A configure of the tests that failed leaves no stamp, so the
+# next `make` configures the calculator alone again.
 $(BUILD)/.configured:
-	$(call configure,$(BUILD),-DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS))
+	$(call configure,$(BUILD),-DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF $(CMAKE_FLAGS))
 
 # The program's own packages (musl) are installed where this user may; without
 # them the build falls back to glibc and says so.

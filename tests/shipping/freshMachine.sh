@@ -55,16 +55,27 @@ unset MAKEFLAGS MAKELEVEL MFLAGS
 git clone -q "$source" "$work/clone"
 cd "$work/clone"
 
-# An interrupted configure: stopped as soon as CMake has begun its cache.
+# A configure of the tests that fails here, as on a machine where they
+# cannot be installed, leaving its cache behind ...
+cmake -S . -B build -DBUILD_TESTING=ON >"$work/failed.log" 2>&1 && fail "the tests configured without their packages"
+[ -e build/CMakeCache.txt ] || fail "the failed configure left no cache to test with"
+output=$(printf '2\n3\n4\n5\n\n' | make run 2>"$work/run.err") && status=0 || status=$?
+[ "$status" -eq 0 ] || fail "make run after a failed configure: exit status $status: $(tail -20 "$work/run.err")"
+[ "$output" = "S=R=N=SK 24.00T=TK 20.00" ] || fail "make run after a failed configure wrote '$output'"
+
+# ... and a configure stopped while CMake is at work, in a new folder.
+rm -rf build
+set -m  # the make and the CMake it starts in a process group of their own
 make build >"$work/interrupted.log" 2>&1 &
 maker=$!
-for _ in $(seq 1 600); do
-  [ -e build/CMakeCache.txt ] && break
-  sleep 0.05
+set +m
+for _ in $(seq 1 1000); do
+  [ -d build/CMakeFiles ] && break
+  sleep 0.02
 done
-kill -INT -- "$maker" 2>/dev/null || true
-pkill -INT -f "cmake -S . -B build" 2>/dev/null || true
+kill -TERM -- "-$maker" 2>/dev/null || true
 wait "$maker" 2>/dev/null || true
+[ ! -e build/.configured ] || echo "note: the configure finished before it could be stopped"
 
 output=$(printf '2\n3\n4\n5\n\n' | make run 2>"$work/run.err") && status=0 || status=$?
 [ "$status" -eq 0 ] || fail "make run: exit status $status: $(tail -20 "$work/run.err")"
