@@ -98,6 +98,8 @@ SANITIZE_FLAGS = -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omi
 # fresh machine's build of it.
 SANITIZE_EXCLUDE = ^Syscalls\.(FileRunReadsOnceAndWritesOnce|OneReadPer128BytesAndNoneAfterTheEnd|StartsWithThreadStorageAloneAndTouchesNoFile)$$|^Heap\.|^shipping\.(debianPackage|freshMachine)$$
 FUZZ_BUILD ?= build-fuzz
+# In a variable: the commas would otherwise split the configure call's arguments.
+FUZZ_FLAGS = -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all
 FUZZ_SECONDS ?= 30
 FUZZ_TARGETS ?=
 
@@ -116,9 +118,7 @@ fuzz-build: deps
 	@tools/install-deps fuzz
 	$(call configure,$(FUZZ_BUILD),-DCMAKE_BUILD_TYPE=RelWithDebInfo -DSKCALC_STATIC=OFF \
 	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DBUILD_TESTING=OFF -DSKCALC_FUZZ=ON \
-	  "-DCMAKE_C_FLAGS=-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all" \
-	  "-DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all" \
-	  $(CMAKE_FLAGS))
+	  "-DCMAKE_C_FLAGS=$(FUZZ_FLAGS)" "-DCMAKE_CXX_FLAGS=$(FUZZ_FLAGS)" $(CMAKE_FLAGS))
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzzers
 
 fuzz: fuzz-build
