@@ -21,15 +21,13 @@ endef
 # Configured here, the folder holds the calculator alone; `make test` adds
 # the tests to it. A configure of the tests that failed leaves no stamp, so the
 # next `make` configures the calculator alone again.
-$(BUILD)/.configured:
+$(BUILD)/.configured: | build-deps
 	$(call configure,$(BUILD),-DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF $(CMAKE_FLAGS))
 
 # The program's own packages (musl) are installed where this user may; without
 # them the build falls back to glibc and says so.
 build-deps:
 	@tools/install-deps build || echo "skcalc: building without musl, see the message above" >&2
-
-$(BUILD)/.configured: | build-deps
 
 build: $(BUILD)/.configured
 	cmake --build $(BUILD) -j $(JOBS)

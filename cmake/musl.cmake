@@ -33,30 +33,29 @@ endif()
 execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-libgcc-file-name
                 OUTPUT_VARIABLE compilerSupportLibrary OUTPUT_STRIP_TRAILING_WHITESPACE)
 
-add_library(skcalcMuslObjects OBJECT ${skcoreSources} app/main.cpp)
-target_include_directories(skcalcMuslObjects PRIVATE ${PROJECT_SOURCE_DIR}
-                           ${PROJECT_SOURCE_DIR}/extended/${SKCALC_EXTENDED})
-target_compile_options(skcalcMuslObjects PRIVATE ${skcalcProductOptions}
-  -nostdinc "SHELL:-isystem ${muslIncludeDir}" "SHELL:-isystem ${compilerIncludeDir}"
-  -fno-threadsafe-statics -ffunction-sections -fdata-sections)
-set(skcalcObjects $<TARGET_OBJECTS:skcalcMuslObjects>)
-if(SKCALC_EXTENDED STREQUAL "soft")
-  add_library(softExtendedMuslObjects OBJECT ${softExtendedSources})
-  target_include_directories(softExtendedMuslObjects PRIVATE ${PROJECT_SOURCE_DIR}
-                             ${PROJECT_SOURCE_DIR}/extended/soft)
-  target_compile_options(softExtendedMuslObjects PRIVATE ${skcalcProductOptions}
-    -nostdinc "SHELL:-isystem ${muslIncludeDir}" "SHELL:-isystem ${compilerIncludeDir}"
-    -ffunction-sections -fdata-sections)
-  target_include_directories(skcalcMuslObjects PRIVATE ${PROJECT_SOURCE_DIR}/extended/soft)
-  list(APPEND skcalcObjects $<TARGET_OBJECTS:softExtendedMuslObjects>)
-endif()
+# Compiled against musl's headers and the compiler's own, linked between
+# musl's start files with its C library and the compiler's support routines
+# behind. Unused sections go; code and read-only data share their pages, so
+# a run touches as few pages as it can.
+function(skcalcMuslProgram target)
+  target_compile_options(${target} PRIVATE -nostdinc "SHELL:-isystem ${muslIncludeDir}"
+                         "SHELL:-isystem ${compilerIncludeDir}" -ffunction-sections -fdata-sections)
+  target_link_options(${target} PRIVATE -static -nostdlib ${muslLibraryDir}/crt1.o ${muslLibraryDir}/crti.o
+                      -Wl,--gc-sections -Wl,-z,noseparate-code -Wl,--build-id=none)
+  target_link_libraries(${target} PRIVATE ${muslLibraryDir}/libc.a ${compilerSupportLibrary}
+                        ${muslLibraryDir}/crtn.o)
+endfunction()
 
-# musl's start files around the objects, its C library and the compiler's
-# support routines behind them. Unused sections go; code and read-only data
-# share their pages, so a run touches as few pages as it can.
-add_executable(skcalc ${skcalcObjects})
-set_target_properties(skcalc PROPERTIES LINKER_LANGUAGE CXX)
-target_link_options(skcalc PRIVATE -static -nostdlib ${muslLibraryDir}/crt1.o ${muslLibraryDir}/crti.o
-  -Wl,--gc-sections -Wl,-z,noseparate-code -Wl,--build-id=none)
-target_link_libraries(skcalc PRIVATE ${muslLibraryDir}/libc.a ${compilerSupportLibrary}
-                      ${muslLibraryDir}/crtn.o)
+# The product's sources, the software Extended's with them when it is the
+# build's, in one program.
+set(skcalcSources ${skcoreSources} app/main.cpp)
+if(SKCALC_EXTENDED STREQUAL "soft")
+  list(APPEND skcalcSources ${softExtendedSources})
+endif()
+add_executable(skcalc ${skcalcSources})
+target_include_directories(skcalc PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/extended/${SKCALC_EXTENDED})
+target_compile_options(skcalc PRIVATE ${skcalcProductOptions} -fno-threadsafe-statics)
+skcalcMuslProgram(skcalc)
+if(skcoreIpo AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  set_property(TARGET skcalc PROPERTY INTERPROCEDURAL_OPTIMIZATION ON)
+endif()

@@ -5,8 +5,6 @@ constexpr int32_t fixedExponentLimit = 35;
 constexpr int32_t exponentFormOverhead = 8;  // sign, point, "E", exponent sign, four digits
 constexpr int32_t minMantissaDigits = 2;
 constexpr int32_t maxMantissaDigits = 18;
-constexpr uint16_t specialExponent = 0x7FFF;
-constexpr uint64_t infinitySignificand = 0x8000000000000000;
 
 // Blanks for the width beyond need; compared, not subtracted, so that no
 // width down to INT32_MIN can overflow.
@@ -44,7 +42,7 @@ static FixedText specialForm(const ExtendedFields& fields, int32_t width)
 {
     const char* word = "Nan";
     int32_t wordLength = 3;
-    if (fields.significand == infinitySignificand) {
+    if (fields.significand == fieldIntegerBit) {
         word = fields.signExponent >> 15 ? "-Inf" : "+Inf";
         wordLength = 4;
     }
@@ -140,7 +138,7 @@ static FixedText fixedForm(DecimalNormal normal, bool negative, int32_t width, i
     uint16_t kind = examined & examineClassBits;
     if (kind == examineNan || kind == examineInfinity || kind == examineUnsupported) {
         ExtendedFields fields = fieldsOf(value);
-        if ((fields.signExponent & specialExponent) == specialExponent)
+        if ((fields.signExponent & fieldSpecialExponent) == fieldSpecialExponent)
             return specialForm(fields, width);
     }
 

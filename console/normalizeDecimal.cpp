@@ -7,7 +7,7 @@
 constexpr int32_t exponentEstimateFactor = 19728;
 // A subnormal counts with the exponent of its zero exponent field.
 constexpr int32_t subnormalExponent = -16383;
-constexpr Extended smallestNormal = extendedFromFields(0x8000000000000000, 0x0001);
+constexpr Extended smallestNormal = extendedFromFields(fieldIntegerBit, 1);
 
 // x = y · 10^E with y zero or in [1, 16).
 // 1. Stop at zero.

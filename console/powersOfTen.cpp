@@ -69,4 +69,4 @@ const PowerTable powersOfTen = {
     },
 };
 
-const Extended positiveInfinity = extendedFromFields(0x8000000000000000, 0x7FFF);
+const Extended positiveInfinity = extendedFromFields(fieldIntegerBit, fieldSpecialExponent);

@@ -10,6 +10,8 @@ struct ExtendedFields {
     uint16_t signExponent;
 };
 
-constexpr uint16_t extendedSignBit = 0x8000;
-constexpr uint16_t extendedExponentMask = 0x7FFF;
-constexpr uint16_t extendedExponentBias = 0x3FFF;
+constexpr uint16_t fieldSignBit = 0x8000;
+constexpr uint16_t fieldExponentMask = 0x7FFF;
+constexpr int32_t fieldExponentBias = 0x3FFF;
+constexpr uint16_t fieldSpecialExponent = 0x7FFF;  // infinities and NaNs
+constexpr uint64_t fieldIntegerBit = 0x8000000000000000;

@@ -7,21 +7,23 @@ SOFT_BUILD ?= build-soft
 AARCH64_BUILD ?= build-aarch64
 OPS ?= 1000000000
 
-# Tests whose subject is the x87 unit itself, or the glibc-linked yardsticks
-# of the x87 build: they have no software counterpart.
+# The fresh-machine check builds the default program from a clone, whatever
+# this folder holds: `make test` runs it once.
 SOFT_EXCLUDE ?= ^shipping\.freshMachine$$
 
-.PHONY: soft test-soft aarch64 aarch64-deps test-cross soak-extended bench-soft
+.PHONY: soft soft-test-build test-soft aarch64 aarch64-deps test-cross soak-extended bench-soft
 
 $(SOFT_BUILD)/.configured: | build-deps
-	$(call configure,$(SOFT_BUILD),-DCMAKE_BUILD_TYPE=Release -DSKCALC_EXTENDED=soft $(CMAKE_FLAGS))
+	$(call configure,$(SOFT_BUILD),-DCMAKE_BUILD_TYPE=Release -DSKCALC_EXTENDED=soft -DBUILD_TESTING=OFF $(CMAKE_FLAGS))
 
 soft: $(SOFT_BUILD)/.configured
 	cmake --build $(SOFT_BUILD) -j $(JOBS) --target skcalc
 
-test-soft: deps
+soft-test-build: deps
 	$(call configure,$(SOFT_BUILD),-DCMAKE_BUILD_TYPE=Release -DSKCALC_EXTENDED=soft -DBUILD_TESTING=ON $(CMAKE_FLAGS))
 	cmake --build $(SOFT_BUILD) -j $(JOBS)
+
+test-soft: soft-test-build
 	ctest --test-dir $(SOFT_BUILD) --output-on-failure -j $(JOBS) -E '$(SOFT_EXCLUDE)'
 
 aarch64-deps:
@@ -42,7 +44,5 @@ soak-extended: test-build
 	./$(BUILD)/tests/extended/extendedSoak $(OPS)
 
 # The conversions on both variants side by side.
-bench-soft: test-build
-	$(call configure,$(SOFT_BUILD),-DCMAKE_BUILD_TYPE=Release -DSKCALC_EXTENDED=soft -DBUILD_TESTING=ON $(CMAKE_FLAGS))
-	cmake --build $(SOFT_BUILD) -j $(JOBS) --target conversionBench
+bench-soft: test-build soft-test-build
 	tools/bench-soft $(BUILD) $(SOFT_BUILD)

@@ -51,6 +51,24 @@ inline bool roundsUp(uint64_t kept, uint64_t low)
     return low > half || (low == half && (kept & 1) != 0);
 }
 
+// The upper 64 bits of significand rounded by the lower 64, to nearest-even,
+// with the precision flag when any lower bit is set; a carry out of the top
+// renews the integer bit one exponent higher.
+inline uint64_t roundUpperHalf(Wide significand, int32_t& biased, uint16_t& flags)
+{
+    auto kept = static_cast<uint64_t>(significand >> 64);
+    auto low = static_cast<uint64_t>(significand);
+    flags = low != 0 ? flagPrecision : 0;
+    if (roundsUp(kept, low)) {
+        ++kept;
+        if (kept == 0) {
+            kept = fieldIntegerBit;
+            ++biased;
+        }
+    }
+    return kept;
+}
+
 // Precondition: value != 0.
 inline int leadingZeros(Wide value)
 {
@@ -77,16 +95,8 @@ inline SoftResult roundResult(bool negative, int32_t exponent, Wide significand)
     int32_t biased = exponent - shift + fieldExponentBias;
     if (biased < 1 || biased >= fieldSpecialExponent - 1)
         return roundAtEdge(negative, biased, significand);
-    auto kept = static_cast<uint64_t>(significand >> 64);
-    auto low = static_cast<uint64_t>(significand);
-    uint16_t flags = low != 0 ? flagPrecision : 0;
-    if (roundsUp(kept, low)) {
-        ++kept;
-        if (kept == 0) {
-            kept = fieldIntegerBit;
-            ++biased;
-        }
-    }
+    uint16_t flags;
+    uint64_t kept = roundUpperHalf(significand, biased, flags);
     return {kept, static_cast<uint16_t>(biased | (negative ? fieldSignBit : 0)), flags};
 }
 

@@ -6,11 +6,6 @@
 
 #include "extended/ExtendedFields.h"
 
-constexpr uint16_t fieldSignBit = 0x8000;
-constexpr uint16_t fieldExponentMask = 0x7FFF;
-constexpr int32_t fieldExponentBias = 0x3FFF;
-constexpr uint16_t fieldSpecialExponent = 0x7FFF;  // infinities and NaNs
-constexpr uint64_t fieldIntegerBit = 0x8000000000000000;
 constexpr uint64_t fieldQuietBit = 0x4000000000000000;
 // The real indefinite: the NaN that a masked invalid operation delivers.
 constexpr ExtendedFields indefiniteFields{0xC000000000000000, 0xFFFF};

@@ -31,19 +31,11 @@ SoftResult roundAtEdge(bool negative, int32_t biased, Wide significand)
         significand = shiftRightSticky(significand, 1 - biased);
         biased = 0;
     }
-    auto kept = static_cast<uint64_t>(significand >> 64);
-    auto low = static_cast<uint64_t>(significand);
-    uint16_t flags = low != 0 ? flagPrecision : 0;
-    if (roundsUp(kept, low)) {
-        ++kept;
-        if (kept == 0) {
-            kept = fieldIntegerBit;
-            ++biased;
-        }
-    }
+    uint16_t flags;
+    uint64_t kept = roundUpperHalf(significand, biased, flags);
     if (denormalized && (kept & fieldIntegerBit) != 0)
         biased = 1;
-    if (tiny && low != 0)
+    if (tiny && (flags & flagPrecision) != 0)
         flags |= flagUnderflow;
     if (biased >= fieldSpecialExponent)
         return softResult(infinityFields(negative), flagOverflow | flagPrecision);
