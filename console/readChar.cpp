@@ -12,7 +12,7 @@ int32_t refillBuffer(TextStream& stream)
     if (readFile(stream.osHandle, stream.bufferStart, stream.capacity, &stream.fillEnd))
         return 0;
     uint32_t code = getLastError();
-    return code == brokenPipeError ? 0 : static_cast<int32_t>(code);
+    return code == endOfInputError ? 0 : static_cast<int32_t>(code);
 }
 
 static bool ensureInputOpen(TextStream& stream)

@@ -18,8 +18,9 @@ constexpr uint32_t fileTypeDisk = 1;
 constexpr uint32_t fileTypeChar = 2;
 constexpr uint32_t fileTypePipe = 3;
 
-// The code a read reports when the writing end of a pipe has been closed.
-constexpr uint32_t brokenPipeError = 32;
+// The OS code with which a read reports that the writing end of a pipe has
+// been closed: the end of the input, not an error. Each platform has its own.
+extern const uint32_t endOfInputError;
 
 // The descriptor behind a standard handle, or invalidHandle with the reason
 // in getLastError when that descriptor is not open.
@@ -37,7 +38,7 @@ uint32_t getLastError();
 
 void closeHandle(OsHandle handle);
 
-// A write to a pipe with no reader then fails with brokenPipeError instead of
+// A write to a pipe with no reader then fails with its OS code instead of
 // ending the process.
 void ignoreBrokenPipe();
 

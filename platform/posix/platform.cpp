@@ -11,6 +11,10 @@
 extern "C" const char __executable_start[];
 
 static uint32_t lastError;
+
+// Reads see a pipe whose writer has gone as the end of the data; EPIPE is
+// kept as the end-of-input code for a device that reports it all the same.
+const uint32_t endOfInputError = EPIPE;
 static thread_local int32_t ioCode;
 
 static void recordError() { lastError = static_cast<uint32_t>(errno); }

@@ -10,6 +10,9 @@ extern "C" const IMAGE_DOS_HEADER __ImageBase;
 
 static uint32_t lastError;
 
+// A read from a pipe whose writer has gone fails with this code.
+const uint32_t endOfInputError = ERROR_BROKEN_PIPE;
+
 static void recordError() { lastError = GetLastError(); }
 
 // Kernel handles fit in 32 bits and are sign-extended back to full width; the
@@ -42,10 +45,6 @@ bool readFile(OsHandle handle, void* buffer, uint32_t capacity, uint32_t* count)
     if (done)
         return true;
     recordError();
-    // The writer of the pipe has gone: reported by the code the stream
-    // layer knows for it.
-    if (lastError == ERROR_BROKEN_PIPE)
-        lastError = brokenPipeError;
     return false;
 }
 
