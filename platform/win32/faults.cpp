@@ -1,9 +1,13 @@
-// Fault dispatch: a vectored exception handler, first in the process's list,
-// sees every processor fault before any frame-based handler and hands it to
-// the installed handler as an exception record.
+// Fault dispatch: the handler of the outermost frame of the program's own
+// code (platform/win32/outermostFrame.h) gets every exception that no frame
+// handler inside the run has taken, and hands it to the installed handler as
+// an exception record. A stack overflow alone goes through a vectored
+// handler: Wine never hands one to a frame handler, since its search of the
+// frames overflows the stack again.
 #include "platform/faults.h"
 
 #include "platform/platform.h"
+#include "platform/win32/outermostFrame.h"
 
 #include <windows.h>
 
@@ -14,39 +18,56 @@ namespace {
 constexpr ULONG overflowReserve = 32 * 1024;
 
 FaultHandler activeHandler;
-void* registration;
+void* overflowRegistration;
 
-// Codes of severity "error" are faults. Informational and warning codes,
-// such as debugger output, breakpoints and single steps, belong to others.
-bool isFault(DWORD code) { return code >> 30 == 3; }
-
-LONG CALLBACK onException(EXCEPTION_POINTERS* pointers)
+// A debugger that is attached gets the exception where it happened, as the
+// system's unhandled-exception filter would give it. That filter itself is
+// not asked: it would start a registered debugger or error report for an
+// ordinary overflow.
+void handOver(const EXCEPTION_RECORD& record)
 {
-    const EXCEPTION_RECORD& record = *pointers->ExceptionRecord;
-    // A debugger that is attached gets the fault where it happened, as the
-    // system's unhandled-exception filter would give it.
-    if (!isFault(record.ExceptionCode) || IsDebuggerPresent())
-        return EXCEPTION_CONTINUE_SEARCH;
+    if (activeHandler == nullptr || IsDebuggerPresent())
+        return;
     activeHandler(FaultRecord{record.ExceptionCode, codeLocation(record.ExceptionAddress)});
-    // The handler declined: the fault takes the system's own course.
+}
+
+LONG CALLBACK onStackOverflow(EXCEPTION_POINTERS* pointers)
+{
+    if (pointers->ExceptionRecord->ExceptionCode == STATUS_STACK_OVERFLOW)
+        handOver(*pointers->ExceptionRecord);
     return EXCEPTION_CONTINUE_SEARCH;
 }
 
 }  // namespace
 
+// Every code counts, breakpoints included. The run ends from here, on the
+// stack of the search: the frames inside hold nothing to clean up, and an
+// unwind to the process's end (one with no target frame) hangs under Wine.
+// Called again while another handler unwinds, it declines.
+extern "C" [[gnu::used]] EXCEPTION_DISPOSITION NTAPI onOutermostFault(EXCEPTION_RECORD* record, void*, CONTEXT*,
+                                                                      void*)
+{
+    if ((record->ExceptionFlags & EXCEPTION_UNWIND) == 0)
+        handOver(*record);
+    // Declined: the exception takes the system's own course.
+    return ExceptionContinueSearch;
+}
+
 void installFaultHandler(FaultHandler handler)
 {
     activeHandler = handler;
+    linkOutermostFrame();
     ULONG reserve = overflowReserve;
     SetThreadStackGuarantee(&reserve);
-    registration = AddVectoredExceptionHandler(1, onException);
+    overflowRegistration = AddVectoredExceptionHandler(1, onStackOverflow);
 }
 
 void removeFaultHandler()
 {
-    if (registration != nullptr)
-        RemoveVectoredExceptionHandler(registration);
-    registration = nullptr;
+    if (overflowRegistration != nullptr)
+        RemoveVectoredExceptionHandler(overflowRegistration);
+    overflowRegistration = nullptr;
+    unlinkOutermostFrame();
     activeHandler = nullptr;
 }
 

@@ -9,6 +9,56 @@
 #include "extended/Extended.h"
 #include "runtime/runtime.h"
 
+#if defined(_WIN32)
+#include <windows.h>
+
+// h: a code raised inside a function whose own frame handler takes it and
+// lets the run go on; the run then ends normally, having written "handled".
+constexpr DWORD handledCode = 0xE0001234;
+
+extern "C" [[gnu::used]] EXCEPTION_DISPOSITION NTAPI resumeHandledCode(EXCEPTION_RECORD* record, void*, CONTEXT*,
+                                                                       void*)
+{
+    bool ours = record->ExceptionCode == handledCode && (record->ExceptionFlags & EXCEPTION_UNWIND) == 0;
+    return ours ? ExceptionContinueExecution : ExceptionContinueSearch;
+}
+
+extern "C" [[gnu::used]] void raiseHandledCode() { RaiseException(handledCode, 0, 0, nullptr); }
+
+#if defined(__x86_64__)
+// The handler in the function's unwind data; the nop keeps the return address
+// out of the epilogue, where the dispatcher would call no handler.
+asm(R"(
+    .text
+    .globl raiseInsideOwnHandler
+    .def raiseInsideOwnHandler; .scl 2; .type 32; .endef
+    .seh_proc raiseInsideOwnHandler
+raiseInsideOwnHandler:
+    subq $40, %rsp
+    .seh_stackalloc 40
+    .seh_handler resumeHandledCode, @except
+    .seh_endprologue
+    call raiseHandledCode
+    nop
+    addq $40, %rsp
+    ret
+    .seh_endproc
+)");
+extern "C" void raiseInsideOwnHandler();
+#else
+// The handler in a record of this frame, at the head of the chain at FS:[0].
+[[gnu::noinline]] static void raiseInsideOwnHandler()
+{
+    EXCEPTION_REGISTRATION_RECORD record;
+    asm volatile("movl %%fs:0, %0" : "=r"(record.Next));
+    record.Handler = resumeHandledCode;
+    asm volatile("movl %0, %%fs:0" : : "r"(&record) : "memory");
+    raiseHandledCode();
+    asm volatile("movl %0, %%fs:0" : : "r"(record.Next) : "memory");
+}
+#endif
+#endif
+
 // Deeper and deeper while the limit, never reached, allows.
 [[gnu::noinline]] static int descend(int depth, const volatile int& limit)
 {
@@ -45,6 +95,13 @@ int main()
         break;
     case 'b':
         asm volatile("int3");
+        break;
+#endif
+#if defined(_WIN32)
+    case 'h':
+        raiseInsideOwnHandler();
+        flushStatement(writeString(outputStream, "handled", 0));
+        checkIo();
         break;
 #endif
     }

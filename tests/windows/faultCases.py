@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """The processor faults that the dialogue cannot raise, on the same run-time
-under Wine (faultProbe.exe): each ends with its run-time error line. A
-breakpoint is no fault: the run-time declines it and Wine ends the process
-with the exception's code, without starting a debugger.
+under Wine (faultProbe.exe): each ends with its run-time error line, a
+breakpoint with no debugger attached too. An exception that a frame handler
+inside the run takes and resumes does not end the run.
 
 usage: faultCases.py BUILD   (the folder with faultProbe.exe)
 """
@@ -17,9 +17,9 @@ FAULT_CASES = [
     ("integerDivisionByZero", b"d", error_after(b"", 200), 200),
     ("stackOverflow", b"s", error_after(b"", 202), 202),
     ("floatDivisionByZero", b"z", error_after(b"", 200), 200),
+    ("breakpoint", b"b", error_after(b"", 255), 255),
+    ("handledInside", b"h", b"handled", 0),
 ]
-
-breakpointStatus = 0x80000003 & 0xFF
 
 
 def main():
@@ -27,11 +27,6 @@ def main():
     checks = Checks("fault cases under Wine")
     for name, given, output, status in FAULT_CASES:
         checks.expect_run(name, run([probe], given), output, status)
-    status, output, errors = run([probe], b"b")
-    # Wine's debugger would write its report on standard output.
-    checks.expect("breakpoint declined, no debugger", status == breakpointStatus and output == b""
-                  and b"Unhandled exception 0x80000003" in errors,
-                  "status %d, output %r, errors %r" % (status, output[:200], errors[:300]))
     sys.exit(checks.finish())
 
 
