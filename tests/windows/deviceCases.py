@@ -2,7 +2,7 @@
 """The Windows calculator on broken standard handles, under Wine: the Unix
 descriptors Wine turns into handles (a full device, a directory, a pipe
 whose reader has gone, wrong access), and handles that only a Windows parent
-can give (null, the invalid handle value). Each case states the exact output
+can give (null, the invalid handle value, a Windows pipe as input). Each case states the exact output
 and the exit status, which are Windows' own error codes.
 
 usage: deviceCases.py BUILD   (the folder with skcalc.exe and handleLauncher.exe)
@@ -48,16 +48,21 @@ DESCRIPTOR_CASES = [
     ("inputDevNull", TYPICAL_INPUT, replace_descriptor(0, "/dev/null", os.O_RDONLY), ALL_ZERO, 0),
 ]
 
-# name, standard input, standard output as handleLauncher gives them, output, status
+# name, standard input, standard output as handleLauncher gives them, the
+# launcher's own input, output, status
 HANDLE_CASES = [
-    ("inputInvalid", "invalid", "inherit", error_after(b"S=", 104), 104),
+    ("inputInvalid", "invalid", "inherit", TYPICAL_INPUT, error_after(b"S=", 104), 104),
     # A null handle is taken as a handle; the read fails: ERROR_INVALID_HANDLE.
-    ("inputNull", "null", "inherit", error_after(b"S=", 6), 6),
-    ("outputInvalid", "inherit", "invalid", b"", 105),
+    ("inputNull", "null", "inherit", TYPICAL_INPUT, error_after(b"S=", 6), 6),
+    ("outputInvalid", "inherit", "invalid", TYPICAL_INPUT, b"", 105),
     # A null handle is of undetermined kind.
-    ("outputNull", "inherit", "null", b"", 105),
-    ("outputNullInputNull", "null", "null", b"", 105),
-    ("outputInvalidInputInvalid", "invalid", "invalid", b"", 105),
+    ("outputNull", "inherit", "null", TYPICAL_INPUT, b"", 105),
+    ("outputNullInputNull", "null", "null", TYPICAL_INPUT, b"", 105),
+    ("outputInvalidInputInvalid", "invalid", "invalid", TYPICAL_INPUT, b"", 105),
+    # The input ends before T: a Windows pipe whose writer has gone fails the
+    # read with ERROR_BROKEN_PIPE, the end of the input (a Unix pipe under
+    # Wine reads 0 bytes instead).
+    ("inputPipeWriterGone", "pipe", "inherit", b"2\n3\n4\n", b"S=R=N=SK 24.00T=TK  0.00", 0),
 ]
 
 
@@ -69,9 +74,8 @@ def main():
     for name, given, prepare, output, status in DESCRIPTOR_CASES:
         for channel in ("file", "pipe"):
             checks.expect_run("%s (%s)" % (name, channel), run([program], given, channel, prepare), output, status)
-    for name, given_input, given_output, output, status in HANDLE_CASES:
-        checks.expect_run(name, run([launcher, given_input, given_output, program], TYPICAL_INPUT),
-                          output, status)
+    for name, given_input, given_output, given, output, status in HANDLE_CASES:
+        checks.expect_run(name, run([launcher, given_input, given_output, program], given), output, status)
     sys.exit(checks.finish())
 
 
