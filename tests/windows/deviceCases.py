@@ -2,8 +2,9 @@
 """The Windows calculator on broken standard handles, under Wine: the Unix
 descriptors Wine turns into handles (a full device, a directory, a pipe
 whose reader has gone, wrong access), and handles that only a Windows parent
-can give (null, the invalid handle value, a Windows pipe as input). Each case states the exact output
-and the exit status, which are Windows' own error codes.
+can give (null, the invalid handle value, a Windows pipe as input). Each case
+states the exact output and the exit status, which are Windows' own error
+codes.
 
 usage: deviceCases.py BUILD   (the folder with skcalc.exe and handleLauncher.exe)
 """
