@@ -216,4 +216,19 @@ TEST(SentFaultSignals, EndTheRunByTheSignalWithNothingWritten)
     }
 }
 
+// Inherited as ignored, such a signal stays ignored: the run goes on.
+TEST(SentFaultSignals, InheritedAsIgnoredChangeNothing)
+{
+    struct sigaction ignore{}, saved;
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGSEGV, &ignore, &saved);
+    PipedSession session;
+    sigaction(SIGSEGV, &saved, nullptr);
+    ASSERT_TRUE(awaitBlockedRead(session.pid()));
+    kill(session.pid(), SIGSEGV);
+    session.feed("2\n3\n4\n5\n\n");
+    EXPECT_EQ(session.arrived(5000), "S=R=N=SK 24.00T=TK 20.00");
+    EXPECT_EQ(session.finish(), 0);
+}
+
 }  // namespace
