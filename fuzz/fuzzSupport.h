@@ -22,27 +22,28 @@ constexpr uint16_t overflowFlag = 0x0008;
 constexpr uint16_t trappedMasks = invalidFlag | zeroDivideFlag | overflowFlag;
 
 
-// The environments are switched by loading the control word and clearing the
-// flags, never by a reset: a reset would empty the register stack under
-// values the compiler keeps there.
+// The environments are switched by clearing the flags and then loading the
+// control word, never by a reset: a reset would empty the register stack
+// under values the compiler keeps there. Cleared first, no flag left by the
+// machinery is unmasked by the load, so no x87 instruction between can fault.
 inline void systemFpu()
 {
-    loadControlWord(fpuControlWord);
     clearFpuFlags();
+    loadControlWord(fpuControlWord);
 }
 
 // The system's control word, but the three trapped conditions only set flags.
 inline void maskedSystemFpu()
 {
-    loadControlWord(fpuControlWord | trappedMasks);
     clearFpuFlags();
+    loadControlWord(fpuControlWord | trappedMasks);
 }
 
 // The environment the fuzzing machinery runs in: everything masked.
 inline void defaultFpu()
 {
-    loadControlWord(0x037F);
     clearFpuFlags();
+    loadControlWord(0x037F);
 }
 
 inline uint16_t fpuFlags() { return storeStatusWord() & trappedMasks; }

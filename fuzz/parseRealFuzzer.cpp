@@ -16,8 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::string text(reinterpret_cast<const char*>(data), size);
     text.resize(strnlen(text.c_str(), text.size()));
 
-    loadControlWord(fpuControlWord | overflowFlag);
     clearFpuFlags();
+    loadControlWord(fpuControlWord | overflowFlag);
     ParsedReal product = parseReal(text.c_str());
     waitFpu();
     bool overflowed = (storeStatusWord() & overflowFlag) != 0;

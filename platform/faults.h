@@ -19,6 +19,7 @@ constexpr uint32_t faultIntegerOverflow = 0xC0000095;
 constexpr uint32_t faultPrivilegedInstruction = 0xC0000096;
 constexpr uint32_t faultStackOverflow = 0xC00000FD;
 constexpr uint32_t faultControlC = 0xC000013A;
+constexpr uint32_t faultBreakpoint = 0x80000003;
 // SIGBUS and the SIGILL kinds that have no code of their own.
 constexpr uint32_t faultUnknown = 0xE0000000;
 
@@ -29,8 +30,10 @@ struct FaultRecord {
 
 using FaultHandler = void (*)(const FaultRecord& fault);
 
-// Routes SIGFPE, SIGSEGV, SIGBUS and SIGILL to handler, on an alternate stack
-// so that a stack overflow is caught too. Also ignores SIGPIPE.
+// Routes the faults the processor raises (SIGFPE, SIGSEGV, SIGBUS, SIGILL and
+// SIGTRAP from an instruction of this process) to handler, on an alternate
+// stack so that a stack overflow is caught too. The same signals sent by a
+// process are no faults: they take their default course at once.
 void installFaultHandler(FaultHandler handler);
 
 // Called as the process ends: from then on a fault takes its default course.

@@ -33,9 +33,12 @@ uint8_t mapFault(uint32_t code)
 
 void handleFault(const FaultRecord& fault)
 {
-    // Signals are never delivered while unwinding, and there is no system
-    // fault report to consult first: every fault is handled here.
+    // The platform layer declines before calling here what is not the run's
+    // to handle (an unwinding pass, a fault a debugger takes, a signal sent by
+    // another process) and consults no system fault report: every fault that
+    // arrives here ends the run.
     initFpu();
-    // Nothing to unwind: the run ends from the signal stack.
+    // Nothing to unwind: the run ends from the handler, its error line
+    // written by plain writes.
     runtimeError(mapFault(fault.code), fault.address);
 }

@@ -144,7 +144,8 @@ inline void resetFpu() { fpuEnvironment = {resetControlWord, 0}; }
 // Clears every exception flag; the control word stays.
 inline void clearFpuFlags() { fpuEnvironment.statusWord = 0; }
 
-// Every trap is raised by the operation itself: nothing is ever pending.
+// Every trap is raised by a checked operation (one unmasked by a control-word
+// load, by the next): a wait has nothing to raise.
 inline void waitFpu() {}
 
 inline void loadControlWord(uint16_t word) { fpuEnvironment.controlWord = word; }

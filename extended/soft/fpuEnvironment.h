@@ -21,16 +21,14 @@ extern constinit thread_local FpuEnvironment fpuEnvironment;
 // unmasked. Raises the fault the system reports for it, located at caller.
 [[noreturn]] void raiseTrap(const void* caller);
 
-// Adds the flags of one operation to the status word and traps when one of
-// them is unmasked in the control word. Most results raise nothing, or only
-// precision, which the program masks.
+// Adds the flags of one operation to the status word and traps when the
+// status word holds a flag the control word leaves unmasked: one this
+// operation raised, or one set before and unmasked since by a control-word
+// load, which the x87 unit too raises at its next operation, not at the load.
 inline void settleFlags(uint16_t flags, const void* caller)
 {
-    if (flags == 0)
-        return;
     FpuEnvironment& environment = fpuEnvironment;
-    uint16_t unmasked = flags & ~environment.controlWord & exceptionFlags;
     environment.statusWord |= flags;
-    if (unmasked != 0)
+    if ((environment.statusWord & ~environment.controlWord & exceptionFlags) != 0) [[unlikely]]
         raiseTrap(caller);
 }

@@ -3,19 +3,15 @@
 #include "platform/faults.h"
 
 #include "platform/platform.h"
+#include "platform/posix/faultCode.h"
 
 #include <signal.h>
-#include <ucontext.h>
 #include <unistd.h>
 
 namespace {
 
-constexpr int faultSignals[] = {SIGFPE, SIGSEGV, SIGBUS, SIGILL};
+constexpr int faultSignals[] = {SIGFPE, SIGSEGV, SIGBUS, SIGILL, SIGTRAP};
 constexpr int faultSignalCount = sizeof faultSignals / sizeof faultSignals[0];
-
-// A fault address this close to the stack pointer lies in the stack's guard
-// region: the stack ran into unmapped memory.
-constexpr uintptr_t stackGuardReach = 64 * 1024;
 
 FaultHandler activeHandler;
 struct sigaction previousActions[faultSignalCount];
@@ -27,64 +23,41 @@ struct sigaction previousActions[faultSignalCount];
 #endif
 alignas(16) unsigned char alternateStack[64 * 1024];
 
-uint32_t floatingFaultCode(int kind)
-{
-    switch (kind) {
-    case FPE_FLTOVF: return faultFloatOverflow;
-    case FPE_FLTINV: return faultFloatInvalid;
-    case FPE_FLTDIV: return faultFloatDivideByZero;
-    case FPE_FLTUND: return faultFloatUnderflow;
-    case FPE_FLTRES: return faultFloatInexact;
-    case FPE_FLTSUB: return faultArrayBounds;
-    case FPE_INTDIV: return faultIntegerDivideByZero;
-    case FPE_INTOVF: return faultIntegerOverflow;
-    default: return faultUnknown;
-    }
-}
-
-// The faulting instruction and the stack pointer, as the processor left them.
-#if defined(__x86_64__)
-uintptr_t instructionPointer(const ucontext_t* c) { return static_cast<uintptr_t>(c->uc_mcontext.gregs[REG_RIP]); }
-uintptr_t stackPointer(const ucontext_t* c) { return static_cast<uintptr_t>(c->uc_mcontext.gregs[REG_RSP]); }
-#elif defined(__i386__)
-uintptr_t instructionPointer(const ucontext_t* c) { return static_cast<uintptr_t>(c->uc_mcontext.gregs[REG_EIP]); }
-uintptr_t stackPointer(const ucontext_t* c) { return static_cast<uintptr_t>(c->uc_mcontext.gregs[REG_ESP]); }
-#elif defined(__aarch64__)
-uintptr_t instructionPointer(const ucontext_t* c) { return static_cast<uintptr_t>(c->uc_mcontext.pc); }
-uintptr_t stackPointer(const ucontext_t* c) { return static_cast<uintptr_t>(c->uc_mcontext.sp); }
-#else
-#error "no fault context for this processor"
-#endif
-
-// The kernel reports a guard page as unmapped; emulators such as qemu-user
-// report it as protected. Either way, near the stack pointer it is the stack.
-bool inStackGuard(const siginfo_t* info, const ucontext_t* context)
-{
-    auto address = reinterpret_cast<uintptr_t>(info->si_addr);
-    uintptr_t sp = stackPointer(context);
-    uintptr_t distance = address > sp ? address - sp : sp - address;
-    bool unreachable = info->si_code == SEGV_MAPERR || info->si_code == SEGV_ACCERR;
-    return unreachable && distance <= stackGuardReach;
-}
-
-uint32_t faultCode(int signal, const siginfo_t* info, const ucontext_t* context)
-{
-    switch (signal) {
-    case SIGFPE: return floatingFaultCode(info->si_code);
-    case SIGSEGV: return inStackGuard(info, context) ? faultStackOverflow : faultAccessViolation;
-    case SIGILL: return info->si_code == ILL_PRVOPC ? faultPrivilegedInstruction : faultUnknown;
-    default: return faultUnknown;
-    }
-}
-
 void restoreActions()
 {
     for (int i = 0; i < faultSignalCount; ++i)
         sigaction(faultSignals[i], &previousActions[i], nullptr);
 }
 
+const struct sigaction& previousAction(int signal)
+{
+    int i = 0;
+    while (faultSignals[i] != signal)
+        ++i;
+    return previousActions[i];
+}
+
+// A fault signal that kill, tgkill or sigqueue sent (si_code <= 0): nothing
+// faulted, so it takes the course it takes without this handler, like every
+// signal the run-time leaves alone. The signal stays blocked until the
+// handler returns; then the process ends by it, nothing written. One the
+// process inherited as ignored stays ignored.
+void passOn(int signal)
+{
+    if (previousAction(signal).sa_handler == SIG_IGN)
+        return;
+    struct sigaction standard{};
+    standard.sa_handler = SIG_DFL;
+    sigaction(signal, &standard, nullptr);
+    raise(signal);
+}
+
 void onFault(int signal, siginfo_t* info, void* rawContext)
 {
+    if (info->si_code <= 0) {
+        passOn(signal);
+        return;
+    }
     auto context = static_cast<const ucontext_t*>(rawContext);
     if (activeHandler) {
         auto instruction = reinterpret_cast<const void*>(instructionPointer(context));
@@ -92,8 +65,11 @@ void onFault(int signal, siginfo_t* info, void* rawContext)
         activeHandler(fault);
     }
     // No handler, or it declined: the fault takes its default course when
-    // the instruction runs again.
+    // the instruction runs again. A trap reports the instruction after its
+    // own, so it is raised once more.
     restoreActions();
+    if (signal == SIGTRAP)
+        raise(SIGTRAP);
 }
 
 }  // namespace

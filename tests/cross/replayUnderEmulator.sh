@@ -2,8 +2,20 @@
 # The dialogue corpus on a cross-built calculator under its emulator, from
 # files and from pipes: the same bytes and statuses as on this machine. Then
 # the faults no dialogue raises, through the fault probe beside it: each ends
-# with its own error line and number.
+# with its own error line and number. Last, the signals of processor faults
+# sent to the calculator while it waits for its first answer: no faults, each
+# ends the run by that signal with nothing written.
+#
+#   replayUnderEmulator.sh [--faults "CASE:NUMBER ..."] BUILD EMULATOR [ARGS...]
+#
+# The probe cases default to those of aarch64 Linux; a processor without one
+# of them names its own list.
 set -euo pipefail
+faults="a:216 s:202 z:200 b:255 p:218"
+if [ "${1-}" = --faults ]; then
+  faults=$2
+  shift 2
+fi
 build=$1
 shift
 corpus=$(dirname "$0")/../corpus
@@ -13,8 +25,8 @@ for mode in file pipe; do
 done
 
 passed=0 failed=0
-for entry in "a 216" "s 202" "z 200"; do
-  read -r fault number <<<"$entry"
+for entry in $faults; do
+  fault=${entry%%:*} number=${entry#*:}
   output=$(printf '%s' "$fault" | "$@" "$build/tests/cross/faultProbe" 2>/dev/null) && status=0 || status=$?
   if [ "$status" -eq "$number" ] && [[ $output =~ ^Runtime\ error\ $number\ at\ [0-9A-F]{8}$'\r'$ ]]; then
     passed=$((passed + 1))
@@ -24,4 +36,38 @@ for entry in "a 216" "s 202" "z 200"; do
   fi
 done
 echo "faults under the emulator: $passed passed, $failed failed"
+
+# The emulator runs the program on its first thread, whose read of descriptor
+# 0 is the host's own system call.
+case $(uname -m) in
+  x86_64) hostRead=0 ;;
+  i?86) hostRead=3 ;;
+  *) hostRead=63 ;;
+esac
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+mkfifo "$scratch/answers"
+ulimit -c 0  # the default action of these signals dumps core
+sent=0
+for signal in SEGV FPE ILL BUS TRAP; do
+  exec {writer}<>"$scratch/answers"  # held open: the read waits
+  "$@" "$build/skcalc" <"$scratch/answers" >"$scratch/output" 2>/dev/null &
+  pid=$!
+  for _ in $(seq 500); do
+    call=$(cat "/proc/$pid/syscall" 2>/dev/null || true)
+    [[ $call == "$hostRead 0x0 "* ]] && break
+    sleep 0.01
+  done
+  kill -s "$signal" "$pid"
+  { wait "$pid" && status=0 || status=$?; } 2>/dev/null  # not bash's own report of the signal
+  exec {writer}>&-
+  expected=$((128 + $(kill -l "$signal")))
+  if [ "$status" -eq "$expected" ] && [ ! -s "$scratch/output" ]; then
+    sent=$((sent + 1))
+  else
+    failed=$((failed + 1))
+    echo "kill -$signal: status $status, output '$(cat "$scratch/output")', expected $expected and nothing"
+  fi
+done
+echo "fault signals sent under the emulator: $sent of 5 end the run by the signal"
 [ "$failed" -eq 0 ]

@@ -2,13 +2,18 @@
 // handler for any signal that could arrive during its I/O, so here a child
 // process runs the same stream code with a SIGUSR1 handler installed without
 // SA_RESTART: a blocked read, write or wait then returns EINTR, and the
-// stream must go on as if nothing had happened.
+// stream must go on as if nothing had happened. Last, the signals of
+// processor faults sent by another process, which end the built calculator.
 #include <atomic>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <pthread.h>
 #include <string>
+#include <sys/resource.h>
+#include <sys/syscall.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -171,6 +176,59 @@ TEST(Interrupted, WholeDialogueUnderSignals)
     EXPECT_EQ(result.output, "S=R=N=SK 24.00T=TK 20.00");
     EXPECT_EQ(result.exitStatus, 0);
     EXPECT_EQ(result.errors, "");
+}
+
+// --- Fault signals that another process sends --------------------------------
+
+// Whether the process is blocked in a read of descriptor 0, waiting up to
+// five seconds for it.
+bool awaitBlockedRead(int pid)
+{
+    const std::string blocked = std::to_string(SYS_read) + " 0x0 ";
+    for (int tries = 0; tries < 500; ++tries) {
+        std::ifstream file("/proc/" + std::to_string(pid) + "/syscall");
+        std::string call;
+        std::getline(file, call);
+        if (call.rfind(blocked, 0) == 0)
+            return true;
+        usleep(10 * 1000);
+    }
+    return false;
+}
+
+// The signals of processor faults, sent by kill while the calculator waits
+// for its first answer on a pipe: nothing faulted, so each ends the run by
+// that signal with no error line, and the prompt held for the pipe is never
+// handed over.
+TEST(SentFaultSignals, EndTheRunByTheSignalWithNothingWritten)
+{
+    rlimit core;
+    getrlimit(RLIMIT_CORE, &core);
+    core.rlim_cur = 0;  // the default action of these signals dumps core
+    setrlimit(RLIMIT_CORE, &core);
+    for (int signal : {SIGSEGV, SIGFPE, SIGILL, SIGBUS, SIGTRAP}) {
+        PipedSession session;
+        ASSERT_TRUE(awaitBlockedRead(session.pid())) << strsignal(signal);
+        kill(session.pid(), signal);
+        EXPECT_EQ(session.arrived(5000), "") << strsignal(signal);
+        EXPECT_EQ(session.finish(), -1) << strsignal(signal);
+        EXPECT_EQ(session.endSignal(), signal) << strsignal(signal);
+    }
+}
+
+// Inherited as ignored, such a signal stays ignored: the run goes on.
+TEST(SentFaultSignals, InheritedAsIgnoredChangeNothing)
+{
+    struct sigaction ignore{}, saved;
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGSEGV, &ignore, &saved);
+    PipedSession session;
+    sigaction(SIGSEGV, &saved, nullptr);
+    ASSERT_TRUE(awaitBlockedRead(session.pid()));
+    kill(session.pid(), SIGSEGV);
+    session.feed("2\n3\n4\n5\n\n");
+    EXPECT_EQ(session.arrived(5000), "S=R=N=SK 24.00T=TK 20.00");
+    EXPECT_EQ(session.finish(), 0);
 }
 
 }  // namespace

@@ -66,6 +66,20 @@ void keep(Extended x) { sink = fieldsOf(x).significand == 1; }
 [[gnu::noinline]] void firstOfTwo() { twoStatements(false); }
 [[gnu::noinline]] void secondOfTwo() { twoStatements(true); }
 
+// A flag raised while masked, then unmasked by loading the program's control
+// word: the load itself raises nothing, the next operation does, even one
+// that raises no flag of its own.
+[[gnu::noinline]] void overflowThenUnmask()
+{
+    keep(largest() * 2);
+    loadControlWord(programControlWord);
+}
+[[gnu::noinline]] void overflowUnmaskThenExactSum()
+{
+    overflowThenUnmask();
+    keep(one() + one());
+}
+
 struct TrapCase {
     const char* name;
     void (*body)();
@@ -108,6 +122,22 @@ TEST(ExtendedTraps, ResetControlWordTrapsNothing)
     for (const TrapCase& trapCase : programCases) {
         FaultRecord record;
         EXPECT_FALSE(runInChild(0x037F, trapCase.body, record)) << trapCase.name;
+    }
+}
+
+TEST(ExtendedTraps, FlagUnmaskedByALoadTrapsAtTheNextOperation)
+{
+    const TrapCase cases[] = {
+        {"load alone", overflowThenUnmask, 0},
+        {"load, then 1 + 1", overflowUnmaskThenExactSum, faultFloatOverflow},
+    };
+    for (const TrapCase& trapCase : cases) {
+        FaultRecord record;
+        bool faulted = runInChild(resetControlWord, trapCase.body, record);
+        EXPECT_EQ(faulted, trapCase.fault != 0) << trapCase.name;
+        if (faulted) {
+            EXPECT_EQ(record.code, trapCase.fault) << trapCase.name;
+        }
     }
 }
 

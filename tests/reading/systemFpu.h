@@ -18,7 +18,13 @@ public:
         clearFpuFlags();
         loadControlWord(fpuControlWord | overflowMask);
     }
-    ~SystemFpu() { loadControlWord(saved_); }
+    // Cleared first here too, so that the restored word unmasks no flag set
+    // under this one.
+    ~SystemFpu()
+    {
+        clearFpuFlags();
+        loadControlWord(saved_);
+    }
     SystemFpu(const SystemFpu&) = delete;
     SystemFpu& operator=(const SystemFpu&) = delete;
 

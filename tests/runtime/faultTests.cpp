@@ -51,6 +51,21 @@ volatile bool keepGoing = true;
 
 void runawayRecursion() { recurse(0); }
 
+// An instruction only the operating system may run, and a breakpoint.
+#if defined(__x86_64__) || defined(__i386__)
+void privilegedInstruction() { asm volatile("hlt"); }
+void breakpoint() { asm volatile("int3"); }
+#elif defined(__aarch64__)
+void privilegedInstruction() { asm volatile("msr sctlr_el1, xzr"); }
+void breakpoint() { asm volatile("brk #0"); }
+#endif
+
+// A general protection fault like the privileged instruction's, from an
+// ordinary store: still an access violation.
+#if defined(__x86_64__)
+void nonCanonicalStore() { *reinterpret_cast<volatile int*>(0x8000000000000000) = 1; }
+#endif
+
 struct FaultCase {
     const char* name;
     void (*fault)();
@@ -81,7 +96,12 @@ INSTANTIATE_TEST_SUITE_P(Faults, ProcessorFault,
                                          FaultCase{"infinityTimesZero", infinityTimesZero, 207},
                                          FaultCase{"divideByZero", divideByZero, 200},
                                          FaultCase{"writeThroughNull", writeThroughNull, 216},
-                                         FaultCase{"runawayRecursion", runawayRecursion, 202}),
+                                         FaultCase{"runawayRecursion", runawayRecursion, 202},
+                                         FaultCase{"privilegedInstruction", privilegedInstruction, 218},
+#if defined(__x86_64__)
+                                         FaultCase{"nonCanonicalStore", nonCanonicalStore, 216},
+#endif
+                                         FaultCase{"breakpoint", breakpoint, 255}),
                          [](const testing::TestParamInfo<FaultCase>& info) { return info.param.name; });
 
 TEST(StartProgram, LoadsTheControlWord)

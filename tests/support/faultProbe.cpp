@@ -1,8 +1,8 @@
 // A program on the calculator's run-time that ends by the fault its first
 // input character names, for the faults the dialogue cannot raise:
-// a access violation, s stack overflow, z floating-point division by zero;
-// on x86 also d integer division by zero (other processors give a result)
-// and b a breakpoint (no fault: declined).
+// a access violation, s stack overflow, z floating-point division by zero,
+// b a breakpoint (255), p a privileged instruction (218); on x86 also d
+// integer division by zero (other processors give a result).
 #include <stdint.h>
 
 #include "console/TextStream.h"
@@ -95,6 +95,16 @@ int main()
         break;
     case 'b':
         asm volatile("int3");
+        break;
+    case 'p':
+        asm volatile("hlt");
+        break;
+#elif defined(__aarch64__)
+    case 'b':
+        asm volatile("brk #0");
+        break;
+    case 'p':
+        asm volatile("msr sctlr_el1, xzr");
         break;
 #endif
 #if defined(_WIN32)

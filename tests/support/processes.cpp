@@ -353,5 +353,6 @@ int PipedSession::finish()
     if (waitpid(pid_, &status, 0) != pid_)
         return -1;
     pid_ = -1;
+    endSignal_ = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }

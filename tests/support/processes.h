@@ -81,11 +81,13 @@ public:
     // Output that arrives within the given time.
     std::string arrived(int milliseconds);
     int finish();  // exit status, -1 if none
+    int endSignal() const { return endSignal_; }  // after finish: the signal that ended it, or 0
 
 private:
     int input_ = -1;
     int output_ = -1;
     int pid_ = -1;
+    int endSignal_ = 0;
 };
 
 std::string temporaryPath(const char* stem);
