@@ -18,6 +18,7 @@ FAULT_CASES = [
     ("stackOverflow", b"s", error_after(b"", 202), 202),
     ("floatDivisionByZero", b"z", error_after(b"", 200), 200),
     ("breakpoint", b"b", error_after(b"", 255), 255),
+    ("privilegedInstruction", b"p", error_after(b"", 218), 218),
     ("handledInside", b"h", b"handled", 0),
 ]
 
