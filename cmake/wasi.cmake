@@ -24,5 +24,21 @@ skcalcWasiModule(skcalc)
 # reach, for the Node tests (tests/wasm); built only when asked for.
 add_executable(trapProbe EXCLUDE_FROM_ALL tests/wasm/trapProbe.cpp)
 target_link_libraries(trapProbe PRIVATE skcore)
-target_compile_options(trapProbe PRIVATE ${skcalcProductOptions})
+target_compile_options(trapProbe PRIVATE ${skcalcProductOptions} -fno-trapping-math)
 skcalcWasiModule(trapProbe)
+
+# The npm package (`make npm`): the Node launcher (web/node), the module and
+# the package's README, packed by npm into skcalc-<version>.tgz here.
+find_program(SKCALC_NPM npm)
+if(SKCALC_NPM)
+  set(npmStage ${CMAKE_BINARY_DIR}/package)
+  configure_file(web/node/package.json.in ${npmStage}/package.json @ONLY)
+  configure_file(web/node/README.md ${npmStage}/README.md @ONLY)
+  add_custom_target(npmPackage
+    COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/web/node/skcalc.js
+            ${PROJECT_SOURCE_DIR}/web/node/runModule.js $<TARGET_FILE:skcalc> ${npmStage}
+    COMMAND ${SKCALC_NPM} pack --silent --pack-destination ${CMAKE_BINARY_DIR}
+    WORKING_DIRECTORY ${npmStage}
+    VERBATIM)
+  add_dependencies(npmPackage skcalc)
+endif()

@@ -16,3 +16,10 @@ $(WASM_BUILD)/.configured: | wasm-deps
 
 wasm: $(WASM_BUILD)/.configured
 	cmake --build $(WASM_BUILD) -j $(JOBS) --target skcalc
+
+npm: wasm
+	cmake --build $(WASM_BUILD) --target npmPackage
+
+test-node: npm
+	cmake --build $(WASM_BUILD) -j $(JOBS) --target trapProbe
+	tests/wasm/runNodeTests $(WASM_BUILD)

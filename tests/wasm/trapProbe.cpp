@@ -14,7 +14,8 @@
 {
     if (depth == limit)
         return 0;
-    return descend(depth + 1, limit) + depth;
+    int below = descend(depth + 1, limit);
+    return below ^ (below >> 1) ^ depth;
 }
 
 int main()
