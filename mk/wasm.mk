@@ -6,7 +6,7 @@ WASM_BUILD ?= build-wasm
 WASM_FLAGS = -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/wasm32-wasi.cmake -DCMAKE_BUILD_TYPE=Release \
   -DSKCALC_WERROR=ON -DBUILD_TESTING=OFF
 
-.PHONY: wasm wasm-deps npm test-node
+.PHONY: wasm wasm-deps npm test-node bench-node
 
 wasm-deps:
 	@tools/install-deps wasm
@@ -23,3 +23,7 @@ npm: wasm
 test-node: npm
 	cmake --build $(WASM_BUILD) -j $(JOBS) --target trapProbe
 	tests/wasm/runNodeTests $(WASM_BUILD)
+
+# The typical dialogue through the Node launcher beside the native program.
+bench-node: build npm
+	tools/bench-node $(BUILD)/skcalc $(WASM_BUILD)/package/skcalc.js

@@ -1,7 +1,8 @@
 // Where the host starts the module, and the interface it relies on.
 //
-// Imports: wasi_snapshot_preview1 fd_read, fd_write, fd_fdstat_get, fd_close
-// and proc_exit, nothing else. Exports:
+// Imports: wasi_snapshot_preview1 fd_read, fd_write, fd_fdstat_get, fd_close,
+// poll_oneoff (only after a read or write answered AGAIN) and proc_exit,
+// nothing else. Exports:
 //   memory, _start            the program, run as a WASI command;
 //   reportTrap(code)          after a trap ended a call into the module: ends
 //                             the run with the error line of that fault code

@@ -22,6 +22,18 @@ static bool succeeded(__wasi_errno_t error)
     return false;
 }
 
+// Waits until the descriptor is ready for the event: a non-blocking
+// descriptor reports AGAIN rather than waiting by itself.
+static bool awaitReady(OsHandle handle, __wasi_eventtype_t event)
+{
+    __wasi_subscription_t subscription{};
+    subscription.u.tag = event;
+    subscription.u.u.fd_read.file_descriptor = static_cast<__wasi_fd_t>(handle);  // fd_write alike
+    __wasi_event_t happened;
+    __wasi_size_t count;
+    return succeeded(__wasi_poll_oneoff(&subscription, &happened, 1, &count)) && succeeded(happened.error);
+}
+
 // A terminal is a character device; hosts report a pipe as a stream socket,
 // and a directory, link or unknown kind cannot take the program's text.
 static uint32_t kindOf(__wasi_filetype_t type)
@@ -69,6 +81,8 @@ bool readFile(OsHandle handle, void* buffer, uint32_t capacity, uint32_t* count)
         __wasi_errno_t error = __wasi_fd_read(static_cast<__wasi_fd_t>(handle), &slice, 1, &got);
         if (error == __WASI_ERRNO_INTR)
             continue;
+        if (error == __WASI_ERRNO_AGAIN && awaitReady(handle, __WASI_EVENTTYPE_FD_READ))
+            continue;
         if (!succeeded(error))
             return false;
         *count = got;
@@ -84,6 +98,8 @@ bool writeFile(OsHandle handle, const void* bytes, uint32_t count)
         __wasi_size_t put;
         __wasi_errno_t error = __wasi_fd_write(static_cast<__wasi_fd_t>(handle), &slice, 1, &put);
         if (error == __WASI_ERRNO_INTR)
+            continue;
+        if (error == __WASI_ERRNO_AGAIN && awaitReady(handle, __WASI_EVENTTYPE_FD_WRITE))
             continue;
         if (!succeeded(error))
             return false;

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """The calculator under Node, beyond the dialogue corpus: error locations,
-traps, the terminal, and standard error left to the program.
+traps, non-blocking descriptors, the terminal, and standard error left to
+the program.
 
 usage: nodeTests.py PROBE LAUNCHER...
   PROBE     the trap probe module (trapProbe.wasm)
@@ -89,6 +90,41 @@ def check_traps(checks, probe):
         checks.expect("trap: " + name, ok, (got_status, output, errors))
 
 
+# Descriptors another process left non-blocking: the run waits for them as
+# for blocking ones, and loses nothing.
+def check_non_blocking(checks, launcher):
+    given, closed = os.pipe()
+    os.set_blocking(given, False)
+    child = subprocess.Popen(launcher, stdin=given, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    os.close(given)
+    for line in (b"2\n", b"3\n", b"4\n", b"5\n", b"\n"):
+        time.sleep(0.1)
+        os.write(closed, line)
+    os.close(closed)
+    output, errors = child.communicate(timeout=60)
+    checks.expect("non-blocking input arriving line by line", (child.returncode, output, errors) ==
+                  (0, b"S=R=N=SK 24.00T=TK 20.00", b""), (child.returncode, output, errors))
+
+    drained, full = os.pipe()
+    os.set_blocking(full, False)
+    filled = 0
+    try:
+        while True:
+            filled += os.write(full, b"x" * 4096)
+    except BlockingIOError:
+        pass
+    child = subprocess.Popen(launcher, stdin=subprocess.PIPE, stdout=full, stderr=subprocess.PIPE)
+    os.close(full)
+    child.stdin.write(b"2\n3\n4\n5\n\n")
+    child.stdin.close()
+    time.sleep(0.5)
+    with os.fdopen(drained, "rb") as reader:
+        output = reader.read()[filled:]
+    status = child.wait(timeout=60)
+    checks.expect("non-blocking output pipe found full", (status, output, child.stderr.read()) ==
+                  (0, b"S=R=N=SK 24.00T=TK 20.00", b""), (status, output))
+
+
 class Terminal:
     """The launcher on a pseudo-terminal, typed at as a person would."""
 
@@ -148,6 +184,7 @@ def main():
     check_quiet_run(checks, launcher)
     check_locations(checks, launcher)
     check_traps(checks, probe)
+    check_non_blocking(checks, launcher)
     check_terminal(checks, launcher)
     print("Node checks: %d passed, %d failed" % (checks.passed, checks.failed))
     sys.exit(1 if checks.failed else 0)
