@@ -37,6 +37,7 @@ TRAPS = [
     ("access out of bounds", b"o", 216),
     ("unreachable", b"u", 216),
     ("call stack exhausted", b"s", 202),
+    ("module's own stack exhausted", b"m", 202),
     ("software division by zero", b"z", 200),
 ]
 
