@@ -1,6 +1,7 @@
 // The end of every run. It may run inside the fault handler, so it calls only
 // what is safe there: plain writes and the process exit.
 #include "console/TextStream.h"
+#include "platform/callerLocation.h"
 #include "platform/faults.h"
 #include "platform/platform.h"
 #include "runtime/errorLine.h"
@@ -30,7 +31,7 @@ static void handOverHeldOutput(uint32_t location)
 void haltProgram(int32_t status)
 {
     if (status == 0 && errorAddress == 0)
-        handOverHeldOutput(codeLocation(__builtin_return_address(0)));
+        handOverHeldOutput(codeLocation(callerAddress(haltProgram)));
     exitCode = status;
     if (errorAddress != 0) {
         formatErrorLine();

@@ -1,6 +1,7 @@
 // fadd and fsub: the exact sum rounded once.
 #include "extended/soft/arithmeticSteps.h"
 #include "extended/soft/extendedVariant.h"
+#include "platform/callerLocation.h"
 
 namespace {
 
@@ -88,13 +89,13 @@ SoftResult subtractFields(ExtendedFields a, ExtendedFields b) { return sumOf(a, 
 Extended addExtended(Extended a, Extended b)
 {
     SoftResult result = sumOf(fieldsOf(a), fieldsOf(b), false);
-    settleFlags(result.flags, __builtin_return_address(0));
+    settleFlags(result.flags, callerAddress(add));
     return extendedFromFields(result.significand, result.signExponent);
 }
 
 Extended subtractExtended(Extended a, Extended b)
 {
     SoftResult result = sumOf(fieldsOf(a), fieldsOf(b), true);
-    settleFlags(result.flags, __builtin_return_address(0));
+    settleFlags(result.flags, callerAddress(subtract));
     return extendedFromFields(result.significand, result.signExponent);
 }

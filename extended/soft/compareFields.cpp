@@ -2,6 +2,7 @@
 // unsupported encodings included.
 #include "extended/soft/arithmeticSteps.h"
 #include "extended/soft/extendedVariant.h"
+#include "platform/callerLocation.h"
 
 namespace {
 
@@ -63,6 +64,6 @@ CompareResult compareFields(ExtendedFields a, ExtendedFields b, bool quiet) { re
 Relation compareExtended(Extended a, Extended b, bool quiet)
 {
     CompareResult result = comparisonOf(fieldsOf(a), fieldsOf(b), quiet);
-    settleFlags(result.flags, __builtin_return_address(0));
+    settleFlags(result.flags, callerAddress(compare));
     return result.relation;
 }

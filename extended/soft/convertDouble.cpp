@@ -4,6 +4,7 @@
 #include "extended/soft/arithmeticSteps.h"
 #include "extended/soft/extendedVariant.h"
 #include "extended/soft/fromDouble.h"
+#include "platform/callerLocation.h"
 
 namespace {
 
@@ -77,8 +78,8 @@ DoubleResult fieldsToDouble(ExtendedFields x)
 double storeDouble(Extended x)
 {
     DoubleResult result = fieldsToDouble(fieldsOf(x));
-    settleFlags(result.flags, __builtin_return_address(0));
+    settleFlags(result.flags, callerAddress(storeDouble));
     return __builtin_bit_cast(double, result.bits);
 }
 
-void settleDoubleLoad(uint64_t bits) { settleFlags(fieldsFromDouble(bits).flags, __builtin_return_address(0)); }
+void settleDoubleLoad(uint64_t bits) { settleFlags(fieldsFromDouble(bits).flags, callerAddress(loadDouble)); }

@@ -1,6 +1,7 @@
 // fdiv: a 64-bit quotient and its remainder, which tells the rounding.
 #include "extended/soft/arithmeticSteps.h"
 #include "extended/soft/extendedVariant.h"
+#include "platform/callerLocation.h"
 
 namespace {
 
@@ -154,6 +155,6 @@ SoftResult divideFields(ExtendedFields a, ExtendedFields b) { return quotientOf(
 Extended divideExtended(Extended a, Extended b)
 {
     SoftResult result = quotientOf(fieldsOf(a), fieldsOf(b));
-    settleFlags(result.flags, __builtin_return_address(0));
+    settleFlags(result.flags, callerAddress(divide));
     return extendedFromFields(result.significand, result.signExponent);
 }

@@ -1,6 +1,7 @@
 // fmul: the exact 128-bit product rounded once.
 #include "extended/soft/arithmeticSteps.h"
 #include "extended/soft/extendedVariant.h"
+#include "platform/callerLocation.h"
 
 namespace {
 
@@ -52,6 +53,6 @@ SoftResult multiplyFields(ExtendedFields a, ExtendedFields b) { return productOf
 Extended multiplyExtended(Extended a, Extended b)
 {
     SoftResult result = productOf(fieldsOf(a), fieldsOf(b));
-    settleFlags(result.flags, __builtin_return_address(0));
+    settleFlags(result.flags, callerAddress(multiply));
     return extendedFromFields(result.significand, result.signExponent);
 }

@@ -1,6 +1,7 @@
 // fistp m64 under rounding to nearest-even.
 #include "extended/soft/arithmeticSteps.h"
 #include "extended/soft/extendedVariant.h"
+#include "platform/callerLocation.h"
 
 namespace {
 
@@ -48,6 +49,6 @@ WholeResult fieldsToWhole(ExtendedFields x)
 int64_t roundToWhole(Extended x)
 {
     WholeResult result = fieldsToWhole(fieldsOf(x));
-    settleFlags(result.flags, __builtin_return_address(0));
+    settleFlags(result.flags, callerAddress(roundToWhole));
     return result.whole;
 }

@@ -1,0 +1,44 @@
+# The calculator as a WebAssembly module (platform/wasi): its own _start and
+# exports, no C++ standard library, memcpy and memset from wasi-libc.
+find_program(SKCALC_WASM_OPT wasm-opt REQUIRED)
+
+# WebAssembly raises no floating-point exception to keep in order: the
+# software Extended raises its faults itself.
+target_compile_options(skcore PRIVATE -fno-trapping-math)
+target_compile_options(softExtended PRIVATE -fno-trapping-math)
+
+# The shadow stack lies below the data: running out of it is an access out
+# of bounds, which traps, instead of overwriting the data behind it.
+# binaryen's asyncify then lets fd_read suspend the module (a browser waits
+# for a typed line that way); the size pass after it keeps the growth small.
+function(skcalcWasiModule target)
+  target_link_options(${target} PRIVATE -nostartfiles -Wl,--stack-first)
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${SKCALC_WASM_OPT} $<TARGET_FILE:${target}> --asyncify
+            --pass-arg=asyncify-imports@wasi_snapshot_preview1.fd_read -Oz -o $<TARGET_FILE:${target}>
+    VERBATIM)
+endfunction()
+skcalcWasiModule(skcalc)
+
+# A module on the same run-time that ends in the traps the dialogue cannot
+# reach, for the Node tests (tests/wasm); built only when asked for.
+add_executable(trapProbe EXCLUDE_FROM_ALL tests/wasm/trapProbe.cpp)
+target_link_libraries(trapProbe PRIVATE skcore)
+target_compile_options(trapProbe PRIVATE ${skcalcProductOptions} -fno-trapping-math)
+skcalcWasiModule(trapProbe)
+
+# The npm package (`make npm`): the Node launcher (web/node), the module and
+# the package's README, packed by npm into skcalc-<version>.tgz here.
+find_program(SKCALC_NPM npm)
+if(SKCALC_NPM)
+  set(npmStage ${CMAKE_BINARY_DIR}/package)
+  configure_file(web/node/package.json.in ${npmStage}/package.json @ONLY)
+  configure_file(web/node/README.md ${npmStage}/README.md @ONLY)
+  add_custom_target(npmPackage
+    COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/web/node/skcalc.js
+            ${PROJECT_SOURCE_DIR}/web/node/runModule.js $<TARGET_FILE:skcalc> ${npmStage}
+    COMMAND ${SKCALC_NPM} pack --silent --pack-destination ${CMAKE_BINARY_DIR}
+    WORKING_DIRECTORY ${npmStage}
+    VERBATIM)
+  add_dependencies(npmPackage skcalc)
+endif()

@@ -1,0 +1,29 @@
+# WebAssembly: `make wasm` builds the calculator as a WASI module
+# (build-wasm/skcalc.wasm), `make npm` packs it with its Node launcher
+# (build-wasm/skcalc-<version>.tgz), `make test-node` replays the dialogue
+# corpus through the launcher and checks locations, traps and the package.
+WASM_BUILD ?= build-wasm
+WASM_FLAGS = -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/wasm32-wasi.cmake -DCMAKE_BUILD_TYPE=Release \
+  -DSKCALC_WERROR=ON -DBUILD_TESTING=OFF
+
+.PHONY: wasm wasm-deps npm test-node bench-node
+
+wasm-deps:
+	@tools/install-deps wasm
+
+$(WASM_BUILD)/.configured: | wasm-deps
+	$(call configure,$(WASM_BUILD),$(WASM_FLAGS) $(CMAKE_FLAGS))
+
+wasm: $(WASM_BUILD)/.configured
+	cmake --build $(WASM_BUILD) -j $(JOBS) --target skcalc
+
+npm: wasm
+	cmake --build $(WASM_BUILD) --target npmPackage
+
+test-node: npm
+	cmake --build $(WASM_BUILD) -j $(JOBS) --target trapProbe
+	tests/wasm/runNodeTests $(WASM_BUILD)
+
+# The typical dialogue through the Node launcher beside the native program.
+bench-node: build npm
+	tools/bench-node $(BUILD)/skcalc $(WASM_BUILD)/package/skcalc.js

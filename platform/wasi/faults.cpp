@@ -1,0 +1,31 @@
+// Fault dispatch. The software arithmetic raises its faults here; the traps
+// of WebAssembly itself (out-of-bounds access, call stack exhausted,
+// unreachable) end the module's call in the host, which then reports them
+// through reportTrap. Either way the installed handler ends the run.
+#include "platform/faults.h"
+
+#include "platform/callerLocation.h"
+#include "platform/platform.h"
+
+uint32_t statementNumber = 1;
+
+static FaultHandler activeHandler;
+
+void installFaultHandler(FaultHandler handler) { activeHandler = handler; }
+
+void removeFaultHandler() { activeHandler = nullptr; }
+
+void raiseFault(const FaultRecord& fault)
+{
+    if (activeHandler)
+        activeHandler(fault);
+    // No handler, or it declined: the run ends as by a trap of the module.
+    __builtin_trap();
+}
+
+// Called by the host after a trap, with the fault code it stands for: the
+// fault is located at the statement that was running.
+[[clang::export_name("reportTrap")]] void reportTrap(uint32_t faultCode)
+{
+    raiseFault(FaultRecord{faultCode, codeLocation(callerAddress(trap))});
+}

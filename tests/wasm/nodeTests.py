@@ -1,0 +1,194 @@
+#!/usr/bin/env python3
+"""The calculator under Node, beyond the dialogue corpus: error locations,
+traps, non-blocking descriptors, the terminal, and standard error left to
+the program.
+
+usage: nodeTests.py PROBE LAUNCHER...
+  PROBE     the trap probe module (trapProbe.wasm)
+  LAUNCHER  the command that runs the calculator, such as the installed skcalc
+"""
+import os
+import pty
+import re
+import select
+import subprocess
+import sys
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ERROR_LINE = re.compile(rb"Runtime error (\d{3}) at ([0-9A-F]{8})\r\n$")
+
+# Every statement that can fail, with the output before its error line.
+FAILING_STATEMENTS = [
+    ("106 at S=", b"x\n", b"S=", 106),
+    ("106 at R=", b"1\nx\n", b"S=R=", 106),
+    ("106 at N=", b"1\n1\nx\n", b"S=R=N=", 106),
+    ("106 at T=", b"1\n1\n1\nx\n", b"S=R=N=SK  1.00T=", 106),
+    ("205 storing S", b"1e400\n", b"S=", 205),
+    ("205 scaling S", b"1e5000\n", b"S=", 205),
+    ("205 storing SK", b"1e200\n1e200\n1\n", b"S=R=N=", 205),
+    ("207 in the product SK", b"1E5120\n0\n7\n", b"S=R=N=", 207),
+    ("205 storing TK", b"1\n1\n1e300\n1e300\n", b"S=R=N=SK  1.0E+0300T=", 205),
+]
+
+# The trap probe's characters: the trap or fault and its error number.
+TRAPS = [
+    ("access out of bounds", b"o", 216),
+    ("unreachable", b"u", 216),
+    ("call stack exhausted", b"s", 202),
+    ("software division by zero", b"z", 200),
+]
+
+
+class Checks:
+    def __init__(self):
+        self.failed = 0
+        self.passed = 0
+
+    def expect(self, name, ok, detail=""):
+        if ok:
+            self.passed += 1
+        else:
+            self.failed += 1
+            print("FAIL %s: %s" % (name, detail))
+
+
+def run(command, given):
+    done = subprocess.run(command, input=given, capture_output=True, timeout=60)
+    return done.returncode, done.stdout, done.stderr
+
+
+def check_quiet_run(checks, launcher):
+    status, output, errors = run(launcher, b"2\n3\n4\n5\n\n")
+    checks.expect("typical dialogue, nothing on standard error",
+                  (status, output, errors) == (0, b"S=R=N=SK 24.00T=TK 20.00", b""), (status, output, errors))
+
+
+def check_locations(checks, launcher):
+    seen = {}
+    for name, given, before, status in FAILING_STATEMENTS:
+        found = set()
+        for attempt in (1, 2):
+            got_status, output, errors = run(launcher, given)
+            match = ERROR_LINE.search(output)
+            ok = got_status == status and match and output[:match.start()] == before and errors == b""
+            checks.expect("%s, run %d" % (name, attempt), ok, (got_status, output, errors))
+            if match:
+                found.add(match.group(2))
+        checks.expect("%s: one location in two runs" % name, len(found) == 1, sorted(found))
+        seen[name] = found
+    locations = [location for found in seen.values() for location in found]
+    checks.expect("every failing statement has a location of its own", len(set(locations)) == len(seen),
+                  seen)
+
+
+def check_traps(checks, probe):
+    for name, given, status in TRAPS:
+        got_status, output, errors = run(["node", os.path.join(HERE, "runProbe.js"), probe], given)
+        match = ERROR_LINE.fullmatch(output)
+        ok = got_status == status and match and int(match.group(1)) == status and errors == b""
+        checks.expect("trap: " + name, ok, (got_status, output, errors))
+
+
+# Descriptors another process left non-blocking: the run waits for them as
+# for blocking ones, and loses nothing.
+def check_non_blocking(checks, launcher):
+    given, closed = os.pipe()
+    os.set_blocking(given, False)
+    child = subprocess.Popen(launcher, stdin=given, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    os.close(given)
+    for line in (b"2\n", b"3\n", b"4\n", b"5\n", b"\n"):
+        time.sleep(0.1)
+        os.write(closed, line)
+    os.close(closed)
+    output, errors = child.communicate(timeout=60)
+    checks.expect("non-blocking input arriving line by line", (child.returncode, output, errors) ==
+                  (0, b"S=R=N=SK 24.00T=TK 20.00", b""), (child.returncode, output, errors))
+
+    drained, full = os.pipe()
+    os.set_blocking(full, False)
+    filled = 0
+    try:
+        while True:
+            filled += os.write(full, b"x" * 4096)
+    except BlockingIOError:
+        pass
+    child = subprocess.Popen(launcher, stdin=subprocess.PIPE, stdout=full, stderr=subprocess.PIPE)
+    os.close(full)
+    child.stdin.write(b"2\n3\n4\n5\n\n")
+    child.stdin.close()
+    time.sleep(0.5)
+    with os.fdopen(drained, "rb") as reader:
+        output = reader.read()[filled:]
+    status = child.wait(timeout=60)
+    checks.expect("non-blocking output pipe found full", (status, output, child.stderr.read()) ==
+                  (0, b"S=R=N=SK 24.00T=TK 20.00", b""), (status, output))
+
+
+class Terminal:
+    """The launcher on a pseudo-terminal, typed at as a person would."""
+
+    def __init__(self, launcher):
+        self.pid, self.fd = pty.fork()
+        if self.pid == 0:
+            os.execvp(launcher[0], launcher)
+        self.screen = b""
+
+    def read_until(self, ending, seconds=10):
+        deadline = time.monotonic() + seconds
+        while not self.screen.endswith(ending) and time.monotonic() < deadline:
+            if not self.read_for(deadline - time.monotonic()):
+                break
+        return self.screen.endswith(ending)
+
+    def read_for(self, seconds):
+        ready, _, _ = select.select([self.fd], [], [], max(seconds, 0))
+        if not ready:
+            return False
+        try:
+            chunk = os.read(self.fd, 4096)
+        except OSError:
+            return False
+        self.screen += chunk
+        return bool(chunk)
+
+    def type(self, text):
+        os.write(self.fd, text)
+
+    def finish(self):
+        while self.read_for(5):
+            pass
+        _, status = os.waitpid(self.pid, 0)
+        return os.waitstatus_to_exitcode(status)
+
+
+def check_terminal(checks, launcher):
+    session = Terminal(launcher)
+    steps = [(b"", b"S="), (b"2\r", b"2\r\nR="), (b"3\r", b"3\r\nN="), (b"4\r", b"4\r\nSK 24.00T="),
+             (b"5\r", b"5\r\nTK 20.00")]
+    for typed, shown in steps:
+        session.type(typed)
+        checks.expect("terminal: %r shows %r" % (typed, shown), session.read_until(shown), session.screen)
+    session.read_for(0.3)
+    checks.expect("terminal: waits for one more Enter", session.screen.endswith(b"TK 20.00"), session.screen)
+    session.type(b"\r")
+    status = session.finish()
+    checks.expect("terminal: ends with 0 after the Enter", status == 0, (status, session.screen))
+
+
+def main():
+    if len(sys.argv) < 3:
+        sys.exit(__doc__)
+    probe, launcher = sys.argv[1], sys.argv[2:]
+    checks = Checks()
+    check_quiet_run(checks, launcher)
+    check_locations(checks, launcher)
+    check_traps(checks, probe)
+    check_non_blocking(checks, launcher)
+    check_terminal(checks, launcher)
+    print("Node checks: %d passed, %d failed" % (checks.passed, checks.failed))
+    sys.exit(1 if checks.failed else 0)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,64 @@
+'use strict';
+// Runs a WASI command module on this process's own standard handles with
+// Node's node:wasi and gives its exit status. A trap of the module (an access
+// out of bounds, the call stack exhausted, unreachable) ends the run as a
+// processor fault does elsewhere: the module's reportTrap writes the error
+// line and ends through proc_exit.
+const fs = require('node:fs');
+
+// Node 20 marks WASI experimental and says so on standard error as node:wasi
+// loads; standard error belongs to the program.
+const emitWarning = process.emitWarning;
+process.emitWarning = function (warning, ...rest) {
+  const type = rest[0] !== null && typeof rest[0] === 'object' ? rest[0].type : rest[0];
+  if (type === 'ExperimentalWarning' && String(warning).includes('WASI')) return;
+  return emitWarning.call(process, warning, ...rest);
+};
+const { WASI } = require('node:wasi');
+
+// The fault codes of the run-time's exception record.
+const faultAccessViolation = 0xc0000005;
+const faultIntegerDivideByZero = 0xc0000094;
+const faultStackOverflow = 0xc00000fd;
+
+class ProgramEnd {
+  constructor(status) {
+    this.status = status;
+  }
+}
+
+// The engine reports an exhausted call stack as a RangeError; every other
+// trap is a WebAssembly.RuntimeError.
+function faultCodeOf(error) {
+  if (error instanceof RangeError) return faultStackOverflow;
+  if (error instanceof WebAssembly.RuntimeError)
+    return /divide by zero/.test(error.message) ? faultIntegerDivideByZero : faultAccessViolation;
+  throw error;
+}
+
+// Calls into the module until it ends through proc_exit.
+function untilProgramEnd(call) {
+  try {
+    call();
+  } catch (error) {
+    if (error instanceof ProgramEnd) return { status: error.status };
+    return { fault: faultCodeOf(error) };
+  }
+  return { status: 0 };
+}
+
+function runModule(file) {
+  const wasi = new WASI({ version: 'preview1' });
+  const host = wasi.getImportObject().wasi_snapshot_preview1;
+  const proc_exit = (status) => {
+    throw new ProgramEnd(status >>> 0);
+  };
+  const imports = { wasi_snapshot_preview1: { ...host, proc_exit } };
+  const instance = new WebAssembly.Instance(new WebAssembly.Module(fs.readFileSync(file)), imports);
+  let end = untilProgramEnd(() => wasi.start(instance));
+  if (end.fault !== undefined) end = untilProgramEnd(() => instance.exports.reportTrap(end.fault));
+  if (end.fault !== undefined) throw new Error('the module trapped again while reporting a trap');
+  return end.status;
+}
+
+module.exports = { runModule };
