@@ -9,16 +9,20 @@ const filetypeCharacterDevice = 2;
 const asyncifyUnwinding = 1;
 const asyncifyRewinding = 2;
 const accessViolation = 0xC0000005;
+const integerDivideByZero = 0xC0000094;
 const stackOverflow = 0xC00000FD;
 
 class ExitStatus {
   constructor(code) { this.code = code; }
 }
 
-// The trap code the program reports for an exception that ended its code.
+// The fault code the program reports for an exception that ended its code:
+// the engine reports an exhausted call stack as a RangeError, every other
+// trap as a WebAssembly.RuntimeError.
 function trapCode(error) {
-  if (error instanceof WebAssembly.RuntimeError) return accessViolation;
   if (error instanceof RangeError) return stackOverflow;
+  if (error instanceof WebAssembly.RuntimeError)
+    return /divide by zero/.test(error.message) ? integerDivideByZero : accessViolation;
   throw error;
 }
 
