@@ -1,15 +1,15 @@
 # The calculator in the browser. `make web` builds $(WEB_BUILD), a static
 # site: the page from web/page, xterm from node_modules and the wasm program.
 # `make serve` serves it on 127.0.0.1 for a person to open; `make
-# test-browser` drives it in headless Chromium, `make bench-web` measures how
-# soon it shows the first prompt. WEB_WASM names another module to put on the
+# test-browser` drives it in headless Chromium, `make test-web` adds the tests
+# under Node, `make bench-web` measures how soon it shows the first prompt. WEB_WASM names another module to put on the
 # page instead of the program `make wasm` builds.
 WEB_BUILD ?= build-web
 WEB_PORT ?= 8000
 WASM_BUILD ?= build-wasm
 WEB_WASM ?= $(WASM_BUILD)/skcalc.wasm
 
-.PHONY: web web-deps serve test-browser bench-web
+.PHONY: web web-deps serve test-browser test-web bench-web
 
 web-deps:
 	@tools/install-deps web
@@ -35,7 +35,9 @@ serve: web
 	python3 -m http.server --bind 127.0.0.1 --directory $(WEB_BUILD) $(WEB_PORT)
 
 test-browser: web
-	WEB_BUILD=$(WEB_BUILD) node --test tests/web/browser/page.test.mjs
+	WEB_BUILD=$(WEB_BUILD) node --test tests/web/browser/page.test.mjs tests/web/browser/corpus.test.mjs
+
+test-web: test-node test-browser
 
 bench-web: web
 	node tests/web/browser/firstPrompt.mjs $(WEB_BUILD)

@@ -55,8 +55,9 @@ async function startRun() {
     statusLine.textContent = `The program could not run: ${error.message}`;
   }
   editor = null;
-  // The status appears once the terminal shows the run's last text.
-  await new Promise(resolve => terminal.write('', resolve));
+  // The cursor goes, and the status appears once the terminal shows the
+  // run's last text.
+  await new Promise(resolve => terminal.write('\x1b[?25l', resolve));
   await new Promise(requestAnimationFrame);
   statusLine.hidden = false;
   again.hidden = false;
