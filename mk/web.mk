@@ -35,7 +35,8 @@ serve: web
 	python3 -m http.server --bind 127.0.0.1 --directory $(WEB_BUILD) $(WEB_PORT)
 
 test-browser: web
-	WEB_BUILD=$(WEB_BUILD) node --test tests/web/browser/page.test.mjs tests/web/browser/corpus.test.mjs
+	cmake --build $(WASM_BUILD) -j $(JOBS) --target trapProbe
+	WEB_BUILD=$(WEB_BUILD) WASM_BUILD=$(WASM_BUILD) node --test tests/web/browser/page.test.mjs tests/web/browser/host.test.mjs
 
 test-web: test-node test-browser
 
