@@ -44,6 +44,9 @@ async function startRun() {
   statusLine.hidden = true;
   statusLine.removeAttribute('data-exit-status');
   terminal.reset();
+  // Backspace at the start of a row goes back to the end of the row above,
+  // where a long line wrapped.
+  terminal.write('\x1b[?45h');
   terminal.focus();
   const input = new ConsoleInput();
   editor = new LineEditor(text => terminal.write(text), input);

@@ -70,6 +70,8 @@ const dialogues = [
   ['an answer that is no number', 'abc⏎', /^S=abc\nRuntime error 106 at [0-9A-F]{8}$/, 106],
   ['an answer beyond the double range', '1e400⏎', /^S=1e400\nRuntime error 205 at [0-9A-F]{8}$/, 205],
   ['Backspace taking back a digit', '23⌫⏎3⏎4⏎5⏎⏎', typicalScreen, 0],
+  ['Backspace taking back a line that wrapped', `${'1'.repeat(120)}${'⌫'.repeat(119)}⏎3⏎4⏎5⏎⏎`,
+    'S=1\nR=3\nN=4\nSK 12.00T=5\nTK 20.00', 0],
   ['Ctrl+Z ending the input: the missing answers are 0', '2⏎^Z', 'S=2\nR=^ZN=SK  0.00T=TK  0.00', 0],
   ['Ctrl+D ending the input after the line typed so far', '2⏎3^D', 'S=2\nR=3N=SK  0.00T=TK  0.00', 0],
 ];
