@@ -1,7 +1,8 @@
 // Runs one instance of a WASI command module on a console: descriptors 0, 1
 // and 2 are character devices, writes go to the screen as they come, and a
 // read with no typed line waiting suspends the module through asyncify until
-// one arrives, so the page never blocks.
+// one arrives, so the page never blocks. The end of the run, proc_exit, is a
+// thrown status caught around every call into the module.
 const errnoSuccess = 0;
 const errnoBadf = 8;
 const errnoNosys = 52;
@@ -87,12 +88,9 @@ export async function runProgram(module, input, output) {
       memory.setBigUint64(statOut + 16, 0xFFFFFFFFFFFFFFFFn, true);
       return errnoSuccess;
     },
-    proc_exit(code) { throw new ExitStatus(code); },
-    args_sizes_get(countOut, sizeOut) { return noStrings(view(), countOut, sizeOut); },
-    environ_sizes_get(countOut, sizeOut) { return noStrings(view(), countOut, sizeOut); },
-    args_get() { return errnoSuccess; },
-    environ_get() { return errnoSuccess; },
+    proc_exit(code) { throw new ExitStatus(code >>> 0); },
   };
+  // Any other WASI function the module imports answers that it is not there.
   const imports = { wasi_snapshot_preview1: {} };
   for (const { module: from, name, kind } of WebAssembly.Module.imports(module)) {
     if (from === 'wasi_snapshot_preview1' && kind === 'function')
@@ -122,12 +120,6 @@ export async function runProgram(module, input, output) {
     exports.asyncify_start_rewind(exports.asyncifyBufferAddress());
     step = () => exports._start();
   }
-}
-
-function noStrings(memory, countOut, sizeOut) {
-  memory.setUint32(countOut, 0, true);
-  memory.setUint32(sizeOut, 0, true);
-  return errnoSuccess;
 }
 
 // A trap can strike while the stack is being saved or restored; the report

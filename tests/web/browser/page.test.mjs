@@ -143,7 +143,9 @@ test('once loaded, the page reloads and runs with the server gone', async () => 
   const folder = await startServer();
   const page = await browser.newPage();
   await page.goto(folder.url);
-  await page.evaluate(() => navigator.serviceWorker.ready);
+  // Active once it has stored the site's files.
+  await page.waitForFunction(async () => (await navigator.serviceWorker.getRegistration())?.active,
+    { timeout: 10000 });
   await stopServer(folder);
   await page.reload();
   await waitForScreen(page, 'S=');
