@@ -7,8 +7,9 @@ find_program(SKCALC_WASM_OPT wasm-opt REQUIRED)
 target_compile_options(skcore PRIVATE -fno-trapping-math)
 target_compile_options(softExtended PRIVATE -fno-trapping-math)
 
-# The shadow stack lies below the data: running out of it is an access out
-# of bounds, which traps, instead of overwriting the data behind it.
+# The module's stack lies below the data: running out of it wraps below
+# address 0 and traps, instead of overwriting the data behind it, and
+# reportTrap tells it from other accesses out of bounds.
 # binaryen's asyncify then lets fd_read suspend the module (a browser waits
 # for a typed line that way); the size pass after it keeps the growth small.
 function(skcalcWasiModule target)

@@ -15,12 +15,15 @@
 //   asyncify_start_unwind, asyncify_stop_unwind, asyncify_start_rewind,
 //   asyncify_stop_rewind, asyncify_get_state   added by wasm-opt --asyncify.
 // A host that never suspends (Node's node:wasi) ignores the asyncify exports.
+#include "platform/wasi/stackPointer.h"
+
 #include <stdint.h>
 
 extern "C" void __wasm_call_ctors();
 extern "C" int main();
 
-// The call stack while a read waits is a handful of frames of few locals.
+// The call stack while a read waits is a handful of frames of few locals:
+// about 230 bytes of unwind data.
 alignas(16) static uint8_t asyncifyBuffer[4096];
 
 [[clang::export_name("asyncifyBufferAddress")]] uint32_t asyncifyBufferAddress()
@@ -30,9 +33,12 @@ alignas(16) static uint8_t asyncifyBuffer[4096];
 
 [[clang::export_name("asyncifyBufferSize")]] uint32_t asyncifyBufferSize() { return sizeof asyncifyBuffer; }
 
+uint32_t stackTop;
+
 // The program ends through proc_exit, never by returning.
 extern "C" [[clang::export_name("_start")]] void _start()
 {
+    stackTop = stackPointer();
     __wasm_call_ctors();
     main();
 }

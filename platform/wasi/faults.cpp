@@ -6,6 +6,7 @@
 
 #include "platform/callerLocation.h"
 #include "platform/platform.h"
+#include "platform/wasi/stackPointer.h"
 
 uint32_t statementNumber = 1;
 
@@ -23,9 +24,20 @@ void raiseFault(const FaultRecord& fault)
     __builtin_trap();
 }
 
-// Called by the host after a trap, with the fault code it stands for: the
-// fault is located at the statement that was running.
-[[clang::export_name("reportTrap")]] void reportTrap(uint32_t faultCode)
+[[gnu::noinline]] static void reportFault(uint32_t faultCode)
 {
     raiseFault(FaultRecord{faultCode, codeLocation(callerAddress(trap))});
+}
+
+// Called by the host after a trap, with the fault code it stands for: the
+// fault is located at the statement that was running. The report starts on
+// a fresh stack, whatever the trap left; a stack pointer beyond the stack's
+// low end (it wrapped below address 0, where the stack lies) means the
+// module's stack was exhausted.
+[[clang::export_name("reportTrap")]] void reportTrap(uint32_t faultCode)
+{
+    if (stackPointer() > stackTop)
+        faultCode = faultStackOverflow;
+    setStackPointer(stackTop);
+    reportFault(faultCode);
 }

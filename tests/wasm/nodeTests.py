@@ -3,7 +3,8 @@
 traps, non-blocking descriptors, the terminal, and standard error left to
 the program.
 
-usage: nodeTests.py PROBE LAUNCHER...
+usage: nodeTests.py RUNMODULE PROBE LAUNCHER...
+  RUNMODULE the launcher's runModule.js, which runs the probe
   PROBE     the trap probe module (trapProbe.wasm)
   LAUNCHER  the command that runs the calculator, such as the installed skcalc
 """
@@ -36,6 +37,7 @@ TRAPS = [
     ("access out of bounds", b"o", 216),
     ("unreachable", b"u", 216),
     ("call stack exhausted", b"s", 202),
+    ("module's own stack exhausted", b"m", 202),
     ("software division by zero", b"z", 200),
 ]
 
@@ -82,9 +84,9 @@ def check_locations(checks, launcher):
                   seen)
 
 
-def check_traps(checks, probe):
+def check_traps(checks, run_module, probe):
     for name, given, status in TRAPS:
-        got_status, output, errors = run(["node", os.path.join(HERE, "runProbe.js"), probe], given)
+        got_status, output, errors = run(["node", os.path.join(HERE, "runProbe.cjs"), run_module, probe], given)
         match = ERROR_LINE.fullmatch(output)
         ok = got_status == status and match and int(match.group(1)) == status and errors == b""
         checks.expect("trap: " + name, ok, (got_status, output, errors))
@@ -177,13 +179,13 @@ def check_terminal(checks, launcher):
 
 
 def main():
-    if len(sys.argv) < 3:
+    if len(sys.argv) < 4:
         sys.exit(__doc__)
-    probe, launcher = sys.argv[1], sys.argv[2:]
+    run_module, probe, launcher = sys.argv[1], sys.argv[2], sys.argv[3:]
     checks = Checks()
     check_quiet_run(checks, launcher)
     check_locations(checks, launcher)
-    check_traps(checks, probe)
+    check_traps(checks, run_module, probe)
     check_non_blocking(checks, launcher)
     check_terminal(checks, launcher)
     print("Node checks: %d passed, %d failed" % (checks.passed, checks.failed))

@@ -1,7 +1,8 @@
 // A module on the calculator's run-time that ends by the trap or fault its
 // first input character names: o an access out of bounds, u unreachable,
-// s the call stack exhausted, z a floating-point division by zero (the
-// software arithmetic's own fault).
+// s the engine's call stack exhausted, m the module's own stack in memory
+// exhausted, z a floating-point division by zero (the software arithmetic's
+// own fault).
 #include <stdint.h>
 
 #include "console/TextStream.h"
@@ -18,6 +19,16 @@
     return below ^ (below >> 1) ^ depth;
 }
 
+// The same with a frame in memory: the module's own stack runs out first.
+[[gnu::noinline]] static int descendInMemory(int depth, const volatile int& limit)
+{
+    volatile char frame[512];
+    frame[0] = static_cast<char>(depth);
+    if (depth == limit)
+        return 0;
+    return descendInMemory(depth + 1, limit) + frame[0];
+}
+
 int main()
 {
     consoleProgram = true;
@@ -32,6 +43,9 @@ int main()
         __builtin_trap();
     case 's':
         zero = descend(1, zero);
+        break;
+    case 'm':
+        zero = descendInMemory(1, zero);
         break;
     case 'z': {
         Extended one = 1;
