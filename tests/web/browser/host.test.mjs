@@ -23,7 +23,8 @@ const trapProbe = join(process.env.WASM_BUILD ?? 'build-wasm', 'trapProbe.wasm')
 const traps = [
   ['an access out of bounds', 'o', 216],
   ['unreachable', 'u', 216],
-  ['the call stack exhausted', 's', 202],
+  ["the engine's call stack exhausted", 's', 202],
+  ["the module's own stack exhausted", 'm', 202],
   ['a division by zero in the software arithmetic', 'z', 200],
 ];
 let server;
