@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The calculator under Node, beyond the dialogue corpus: error locations,
-traps, non-blocking descriptors, the terminal, and standard error left to
-the program.
+traps, output held for a pipe, non-blocking descriptors, the terminal, and
+standard error left to the program.
 
 usage: nodeTests.py RUNMODULE PROBE LAUNCHER...
   RUNMODULE the launcher's runModule.js, which runs the probe
@@ -90,6 +90,18 @@ def check_traps(checks, run_module, probe):
         match = ERROR_LINE.fullmatch(output)
         ok = got_status == status and match and int(match.group(1)) == status and errors == b""
         checks.expect("trap: " + name, ok, (got_status, output, errors))
+
+
+# To a pipe the text is held until the run ends, as on a disk file.
+def check_pipe_holds_output(checks, launcher):
+    child = subprocess.Popen(launcher, stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    child.stdin.write(b"2\n3\n4\n")
+    child.stdin.flush()
+    ready, _, _ = select.select([child.stdout], [], [], 1.0)
+    checks.expect("pipe: nothing arrives while the run goes on", not ready)
+    output, errors = child.communicate(b"5\n\n", timeout=60)
+    checks.expect("pipe: everything arrives at the end", (child.returncode, output, errors) ==
+                  (0, b"S=R=N=SK 24.00T=TK 20.00", b""), (child.returncode, output, errors))
 
 
 # Descriptors another process left non-blocking: the run waits for them as
@@ -186,6 +198,7 @@ def main():
     check_quiet_run(checks, launcher)
     check_locations(checks, launcher)
     check_traps(checks, run_module, probe)
+    check_pipe_holds_output(checks, launcher)
     check_non_blocking(checks, launcher)
     check_terminal(checks, launcher)
     print("Node checks: %d passed, %d failed" % (checks.passed, checks.failed))
