@@ -1,0 +1,88 @@
+// The page: a terminal, the program running on it, and after the end of a
+// run its exit status and a button for the next run. The compiled module is
+// kept, so a new run starts at once.
+import { Terminal } from './xterm.js';
+import { FitAddon } from './addon-fit.js';
+import { runProgram } from './wasiHost.js';
+import { ConsoleInput } from './consoleInput.js';
+import { LineEditor } from './lineEditor.js';
+
+const program = compileProgram('skcalc.wasm');
+const statusLine = document.getElementById('status');
+const again = document.getElementById('again');
+const screen = document.getElementById('terminal');
+
+const terminal = new Terminal({ cursorBlink: true, fontSize: 16, scrollback: 1000 });
+const fit = new FitAddon();
+terminal.loadAddon(fit);
+terminal.open(screen);
+fit.fit();
+new ResizeObserver(() => fit.fit()).observe(screen);
+// A tap on the screen focuses the terminal's text field, which opens a
+// phone's on-screen keyboard.
+screen.addEventListener('click', () => terminal.focus());
+let editor = null;
+terminal.onData(text => editor?.feed(text));
+listenToSoftKeyboard(terminal.textarea, text => editor?.feed(text));
+again.addEventListener('click', startRun);
+startRun();
+addEventListener('load', () => navigator.serviceWorker?.register('sw.js').catch(() => {}));
+
+async function compileProgram(url) {
+  const response = await fetch(url);
+  if (!response.ok) throw new Error(`${url}: ${response.status} ${response.statusText}`);
+  // A server that does not call the file application/wasm still serves it.
+  try {
+    return await WebAssembly.compileStreaming(response.clone());
+  } catch {
+    return WebAssembly.compile(await response.arrayBuffer());
+  }
+}
+
+async function startRun() {
+  again.hidden = true;
+  statusLine.hidden = true;
+  statusLine.removeAttribute('data-exit-status');
+  terminal.reset();
+  // Backspace at the start of a row goes back to the end of the row above,
+  // where a long line wrapped.
+  terminal.write('\x1b[?45h');
+  terminal.focus();
+  const input = new ConsoleInput();
+  editor = new LineEditor(text => terminal.write(text), input);
+  try {
+    const status = await runProgram(await program, input, bytes => terminal.write(bytes));
+    statusLine.textContent = `Exit status ${status}`;
+    statusLine.dataset.exitStatus = status;
+  } catch (error) {
+    statusLine.textContent = `The program could not run: ${error.message}`;
+  }
+  editor = null;
+  // The cursor goes, and the status appears once the terminal shows the
+  // run's last text.
+  await new Promise(resolve => terminal.write('\x1b[?25l', resolve));
+  await new Promise(requestAnimationFrame);
+  statusLine.hidden = false;
+  again.hidden = false;
+}
+
+// The terminal reads typed text and composed words from input events; an
+// on-screen keyboard also sends Enter and Backspace as input events without
+// a key press, which the terminal would not see. The terminal hands over a
+// finished composition after a turn of the event loop, so a key that follows
+// at once waits for that turn too and arrives after the word.
+function listenToSoftKeyboard(field, feed) {
+  const keys = { insertLineBreak: '\r', insertParagraph: '\r', deleteContentBackward: '\x7f' };
+  let compositionEnding = false;
+  field.addEventListener('compositionend', () => {
+    compositionEnding = true;
+    setTimeout(() => { compositionEnding = false; });
+  });
+  field.addEventListener('beforeinput', event => {
+    const text = keys[event.inputType] ?? (event.inputType === 'insertText' && /[\r\n]/.test(event.data) ? event.data : null);
+    if (text === null) return;
+    event.preventDefault();
+    if (compositionEnding) setTimeout(() => feed(text));
+    else feed(text);
+  });
+}
