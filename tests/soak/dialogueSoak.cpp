@@ -1,0 +1,190 @@
+// Random dialogues through a built program, each compared with the exact
+// reference of the whole dialogue, in file mode, pipe mode or both.
+//   dialogueSoak [--count N] [--seed S] [--first I] [--mode file|pipe|both]
+//                [--jobs J] [--show K] [--save DIR] [--timeout MS] -- COMMAND...
+//   dialogueSoak --corpus FILE
+// COMMAND is the program, or an emulator and the program. Dialogue I of seed
+// S is the same input every time: --seed S --first I --count 1 runs it again.
+// Every difference is saved in DIR as its input bytes and a description.
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "byteEscapes.h"
+#include "corpusCheck.h"
+#include "dialogueGenerator.h"
+#include "dialogueModel.h"
+#include "programRun.h"
+#include "runVerdict.h"
+
+namespace {
+
+struct Options {
+    uint64_t count = 1000, seed = 0, first = 0;
+    std::vector<RunMode> modes{RunMode::file, RunMode::pipe};
+    unsigned jobs = 0;
+    unsigned show = 5;
+    std::string save = "soakFindings";
+    int timeout = 60000;
+    std::string corpus;
+    std::vector<std::string> command;
+};
+
+[[noreturn]] void usage()
+{
+    std::fprintf(stderr, "usage: dialogueSoak [--count N] [--seed S] [--first I] [--mode file|pipe|both] "
+                         "[--jobs J] [--show K] [--save DIR] [--timeout MS] -- COMMAND...\n"
+                         "       dialogueSoak --corpus FILE\n");
+    std::exit(2);
+}
+
+Options parse(int argc, char** argv)
+{
+    Options options;
+    options.seed = static_cast<uint64_t>(std::time(nullptr));
+    for (int i = 1; i < argc; ++i) {
+        std::string flag = argv[i];
+        if (flag == "--") {
+            options.command.assign(argv + i + 1, argv + argc);
+            break;
+        }
+        if (i + 1 == argc)
+            usage();
+        std::string value = argv[++i];
+        if (flag == "--count")
+            options.count = std::stoull(value);
+        else if (flag == "--seed")
+            options.seed = std::stoull(value);
+        else if (flag == "--first")
+            options.first = std::stoull(value);
+        else if (flag == "--mode" && (value == "file" || value == "pipe" || value == "both"))
+            options.modes = value == "file"   ? std::vector<RunMode>{RunMode::file}
+                            : value == "pipe" ? std::vector<RunMode>{RunMode::pipe}
+                                              : options.modes;
+        else if (flag == "--jobs")
+            options.jobs = static_cast<unsigned>(std::stoul(value));
+        else if (flag == "--show")
+            options.show = static_cast<unsigned>(std::stoul(value));
+        else if (flag == "--save")
+            options.save = value;
+        else if (flag == "--timeout")
+            options.timeout = std::stoi(value);
+        else if (flag == "--corpus")
+            options.corpus = value;
+        else
+            usage();
+    }
+    if (options.corpus.empty() && options.command.empty())
+        usage();
+    if (options.jobs == 0)
+        options.jobs = options.count >= 200 ? 2 : 1;
+    return options;
+}
+
+const char* modeName(RunMode mode) { return mode == RunMode::file ? "file" : "pipe"; }
+
+// What all workers share: the next dialogue, the tallies and the findings.
+struct Soak {
+    explicit Soak(const Options& given) : options(given) {}
+    const Options& options;
+    std::atomic<uint64_t> next{0};
+    LocationBook book;
+    std::mutex lock;
+    uint64_t differences = 0;
+    std::map<int, uint64_t> statuses;
+
+    void tally(int status)
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        ++statuses[status];
+    }
+
+    void report(uint64_t dialogue, RunMode mode, const std::string& input, const std::string& what)
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        ++differences;
+        std::string name = std::to_string(options.seed) + "-" + std::to_string(dialogue) + "-" + modeName(mode);
+        std::filesystem::create_directories(options.save);
+        std::ofstream(options.save + "/" + name + ".in", std::ios::binary) << input;
+        std::string text = "dialogue " + std::to_string(dialogue) + " (" + modeName(mode) + "): input '" +
+                           escaped(input) + "'\n  " + what + "\n";
+        std::ofstream(options.save + "/" + name + ".txt") << text;
+        if (differences <= options.show)
+            std::printf("%s", text.c_str());
+    }
+};
+
+void work(Soak& soak)
+{
+    const Options& options = soak.options;
+    char folder[] = "/tmp/dialogueSoak.XXXXXX";
+    if (!mkdtemp(folder)) {
+        std::perror("dialogueSoak: mkdtemp");
+        std::exit(2);
+    }
+    for (uint64_t i; (i = soak.next++) < options.count;) {
+        uint64_t dialogue = options.first + i;
+        std::string input = randomDialogue(options.seed, dialogue);
+        ExpectedRun expected = modelDialogue(input);
+        soak.tally(expected.status);
+        for (RunMode mode : options.modes) {
+            ProgramRun run = runProgram(options.command, input, mode, folder, options.timeout);
+            if (!run.trouble.empty()) {
+                std::fprintf(stderr, "dialogueSoak: %s\n", run.trouble.c_str());
+                std::exit(2);
+            }
+            std::string what = runVerdict(expected, run, soak.book, dialogue);
+            if (!what.empty())
+                soak.report(dialogue, mode, input, what);
+        }
+    }
+    std::filesystem::remove_all(folder);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    Options options = parse(argc, argv);
+    if (!options.corpus.empty())
+        return modelMatchesCorpus(options.corpus) ? 0 : 1;
+
+    std::string modes = options.modes.size() == 2 ? "file and pipe" : modeName(options.modes[0]);
+    std::printf("dialogueSoak: seed %llu, dialogues %llu to %llu, %s mode, %u jobs, program:",
+                static_cast<unsigned long long>(options.seed), static_cast<unsigned long long>(options.first),
+                static_cast<unsigned long long>(options.first + options.count - 1), modes.c_str(), options.jobs);
+    for (const std::string& part : options.command)
+        std::printf(" %s", part.c_str());
+    std::printf("\n");
+    std::fflush(stdout);
+
+    Soak soak(options);
+    auto start = std::chrono::steady_clock::now();
+    std::vector<std::thread> workers;
+    for (unsigned j = 0; j < options.jobs; ++j)
+        workers.emplace_back(work, std::ref(soak));
+    for (std::thread& worker : workers)
+        worker.join();
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+
+    std::printf("expected statuses:");
+    for (const auto& [status, count] : soak.statuses)
+        std::printf(" %d: %llu", status, static_cast<unsigned long long>(count));
+    std::printf("\nerror locations:");
+    for (const auto& [site, location] : soak.book.locations())
+        std::printf(" [%s] %s", site.c_str(), location.c_str());
+    std::printf("\n%llu dialogues (%llu runs) in %.1f s: %.0f dialogues/s; %llu differences%s\n",
+                static_cast<unsigned long long>(options.count),
+                static_cast<unsigned long long>(options.count * options.modes.size()), seconds,
+                static_cast<double>(options.count) / seconds, static_cast<unsigned long long>(soak.differences),
+                soak.differences ? (", saved in " + options.save).c_str() : "");
+    return soak.differences == 0 ? 0 : 1;
+}

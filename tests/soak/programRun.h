@@ -1,0 +1,21 @@
+// One run of a program on given input bytes, with standard input and output
+// both regular files or both pipes, standard error on /dev/null. The command
+// is the program, or an emulator followed by the program.
+#pragma once
+
+#include <string>
+#include <vector>
+
+enum class RunMode { file, pipe };
+
+struct ProgramRun {
+    std::string output;   // every byte written to standard output
+    int status = -1;      // the exit status, -1 when the run ended otherwise
+    int signal = 0;       // the signal that ended it
+    bool timedOut = false;
+    std::string trouble;  // why the run could not be made at all
+};
+
+// scratch is a folder of the caller's own for the files of file mode.
+ProgramRun runProgram(const std::vector<std::string>& command, const std::string& input, RunMode mode,
+                      const std::string& scratch, int timeoutMilliseconds);
