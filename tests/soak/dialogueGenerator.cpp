@@ -2,6 +2,7 @@
 
 #include <random>
 
+#include "midpointToken.h"
 #include "randomToken.h"
 
 namespace {
@@ -49,16 +50,18 @@ std::string ahead(Random& random)
     return text;
 }
 
-// What stands behind the answer on its line, for the line's reading to skip.
+// What stands behind the answer on its line, for the line's reading to skip;
+// the text behind a blank that is no line end.
 std::string behind(Random& random)
 {
     int pick = below(random, 100);
     if (pick < 70)
         return "";
-    std::string text(1, chance(random, 70) ? ' ' : blank(random));
-    if (pick < 85)
+    char separator = chance(random, 70) ? ' ' : blank(random);
+    std::string text(1, separator == '\n' ? '\t' : separator);
+    if (pick < 87)
         return text + randomToken(random);
-    if (pick < 93)
+    if (pick < 96)
         return text + std::string(static_cast<size_t>(130 + below(random, 200)), 'x');
     for (int count = below(random, 40); count > 0; --count)
         text += static_cast<char>(below(random, 256));
@@ -77,15 +80,37 @@ void disturb(Random& random, std::string& input)
                          static_cast<char>(below(random, 256)));
 }
 
+int clamped(int k, int lowest, int highest) { return k < lowest ? lowest : k > highest ? highest : k; }
+
+// S and T near midpoints between doubles; R and N powers of two that bring
+// both products into the fixed form's 18 significant digits (2^60 to 2^115),
+// so that every bit of the stored S and T shows in the output.
+void midpointAnswers(Random& random, std::string answers[4])
+{
+    int binadeS = -5 + below(random, 120), binadeT = -5 + below(random, 120);
+    int n = clamped(60 + below(random, 55) - binadeT, -27, 63);
+    int r = clamped(60 + below(random, 55) - binadeS - n, -27, 63);
+    answers[0] = midpointToken(random, binadeS, binadeS);
+    answers[1] = powerOfTwoToken(r);
+    answers[2] = powerOfTwoToken(n);
+    answers[3] = midpointToken(random, binadeT, binadeT);
+}
+
 }  // namespace
 
 std::string randomDialogue(uint64_t seed, uint64_t index)
 {
     Random random(mixed(seed ^ mixed(index)));
+    std::string tokens[4];
+    if (chance(random, 15))
+        midpointAnswers(random, tokens);
+    else
+        for (std::string& token : tokens)
+            token = randomToken(random);
     std::string input;
     int answers = chance(random, 5) ? below(random, 4) : 4;
     for (int i = 0; i < answers; ++i)
-        input += ahead(random) + randomToken(random) + behind(random) + lineEnd(random);
+        input += ahead(random) + tokens[i] + behind(random) + lineEnd(random);
     if (answers == 4 && chance(random, 90))
         input += chance(random, 20) ? randomToken(random) + "\n" : lineEnd(random);
     disturb(random, input);

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "midpointToken.h"
+
 namespace {
 
 using Random = std::mt19937_64;
@@ -116,21 +118,27 @@ std::string randomToken(Random& random)
 {
     static const char* const plain[] = {"1", "0", "-0", "2", "10", ".", "+.", "-.", "E5", "e0", "-E7", "+0.0e-0"};
     int pick = below(random, 100);
-    if (pick < 25)
+    if (pick < 31)
         return sign(random) + std::to_string(below(random, 1000));
-    if (pick < 35)
+    if (pick < 41)
         return plain[below(random, sizeof plain / sizeof plain[0])];
-    if (pick < 50)
+    if (pick < 59)
         return shapedNumber(random, 6, 40);
-    if (pick < 60)
+    if (pick < 69)
         return printedDouble(random);
-    if (pick < 67)
+    if (pick < 76)
         return tie(random);
-    if (pick < 79)
+    if (pick < 84)
         return limit(random);
-    if (pick < 85)
+    if (pick < 87)
         return longDigits(random);
-    if (pick < 92)
+    if (pick < 90)
+        return midpointToken(random, -12, 150);
+    if (pick < 94)
         return shapedNumber(random, 25, 5200);
-    return noNumber(random);
+    if (pick < 97)
+        return noNumber(random);
+    if (pick < 98)
+        return std::string(1, static_cast<char>(33 + below(random, 223)));
+    return plain[below(random, sizeof plain / sizeof plain[0])];
 }
