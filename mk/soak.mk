@@ -1,0 +1,22 @@
+# The shipped program under random dialogues, each compared byte for byte with
+# an exact reference of the whole dialogue (tests/soak), in file and pipe
+# modes on both cores; differences are printed and saved in
+# $(BUILD)/soakFindings. `make soak-dialogues N=100000` runs the program of
+# $(BUILD); `make soak-cross` runs build-$(SOAK_ARCH)/skcalc under
+# qemu-$(SOAK_ARCH) (aarch64 by default, N=500); `make soak-windows` runs
+# $(WIN64_BUILD)/skcalc.exe under Wine (N=300). SOAK_SEED=S repeats a soak.
+SOAK_ARCH ?= aarch64
+SOAK_SEED ?=
+SOAK_PROGRAM = ./$(BUILD)/tests/soak/dialogueSoak
+SOAK_OPTIONS = $(if $(SOAK_SEED),--seed $(SOAK_SEED)) --save $(BUILD)/soakFindings
+
+.PHONY: soak-dialogues soak-cross soak-windows
+
+soak-dialogues: test-build
+	$(SOAK_PROGRAM) --count $(or $(N),100000) $(SOAK_OPTIONS) -- ./$(BUILD)/skcalc
+
+soak-cross: test-build $(SOAK_ARCH)
+	$(SOAK_PROGRAM) --count $(or $(N),500) $(SOAK_OPTIONS) -- qemu-$(SOAK_ARCH) build-$(SOAK_ARCH)/skcalc
+
+soak-windows: test-build win64
+	tests/soak/soakUnderWine.sh $(WIN64_BUILD) $(SOAK_PROGRAM) --count $(or $(N),300) $(SOAK_OPTIONS)
