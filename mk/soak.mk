@@ -7,16 +7,16 @@
 # $(WIN64_BUILD)/skcalc.exe under Wine (N=300). SOAK_SEED=S repeats a soak.
 SOAK_ARCH ?= aarch64
 SOAK_SEED ?=
-SOAK_PROGRAM = ./$(BUILD)/tests/soak/dialogueSoak
+SOAK_DRIVER = ./$(BUILD)/tests/soak/dialogueSoak
 SOAK_OPTIONS = $(if $(SOAK_SEED),--seed $(SOAK_SEED)) --save $(BUILD)/soakFindings
 
 .PHONY: soak-dialogues soak-cross soak-windows
 
 soak-dialogues: test-build
-	$(SOAK_PROGRAM) --count $(or $(N),100000) $(SOAK_OPTIONS) -- ./$(BUILD)/skcalc
+	$(SOAK_DRIVER) --count $(or $(N),100000) $(SOAK_OPTIONS) -- ./$(BUILD)/skcalc
 
 soak-cross: test-build $(SOAK_ARCH)
-	$(SOAK_PROGRAM) --count $(or $(N),500) $(SOAK_OPTIONS) -- qemu-$(SOAK_ARCH) build-$(SOAK_ARCH)/skcalc
+	$(SOAK_DRIVER) --count $(or $(N),500) $(SOAK_OPTIONS) -- qemu-$(SOAK_ARCH) build-$(SOAK_ARCH)/skcalc
 
 soak-windows: test-build win64
-	tests/soak/soakUnderWine.sh $(WIN64_BUILD) $(SOAK_PROGRAM) --count $(or $(N),300) $(SOAK_OPTIONS)
+	tests/soak/soakUnderWine.sh $(WIN64_BUILD) $(SOAK_DRIVER) --count $(or $(N),300) $(SOAK_OPTIONS)
