@@ -13,6 +13,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <mpfr.h>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -147,6 +148,8 @@ void work(Soak& soak)
         }
     }
     std::filesystem::remove_all(folder);
+    // MPFR keeps caches per thread; they go with the worker.
+    mpfr_free_cache();
 }
 
 }  // namespace
