@@ -1,6 +1,7 @@
 // Random dialogues through a built program, each compared with the exact
-// reference of the whole dialogue, in file mode, pipe mode or both.
-//   dialogueSoak [--count N] [--seed S] [--first I] [--mode file|pipe|both]
+// reference of the whole dialogue: standard input and output as files, as
+// pipes, or the input as packets (both: files and pipes; all: the three).
+//   dialogueSoak [--count N] [--seed S] [--first I] [--mode file|pipe|packets|both|all]
 //                [--jobs J] [--show K] [--save DIR] [--timeout MS] -- COMMAND...
 //   dialogueSoak --corpus FILE
 // COMMAND is the program, or an emulator and the program. Dialogue I of seed
@@ -8,11 +9,12 @@
 // Every difference is saved in DIR as its input bytes and a description.
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <mpfr.h>
 #include <mutex>
 #include <string>
@@ -25,77 +27,14 @@
 #include "dialogueModel.h"
 #include "programRun.h"
 #include "runVerdict.h"
+#include "soakOptions.h"
 
 namespace {
 
-struct Options {
-    uint64_t count = 1000, seed = 0, first = 0;
-    std::vector<RunMode> modes{RunMode::file, RunMode::pipe};
-    unsigned jobs = 0;
-    unsigned show = 5;
-    std::string save = "soakFindings";
-    int timeout = 60000;
-    std::string corpus;
-    std::vector<std::string> command;
-};
-
-[[noreturn]] void usage()
-{
-    std::fprintf(stderr, "usage: dialogueSoak [--count N] [--seed S] [--first I] [--mode file|pipe|both] "
-                         "[--jobs J] [--show K] [--save DIR] [--timeout MS] -- COMMAND...\n"
-                         "       dialogueSoak --corpus FILE\n");
-    std::exit(2);
-}
-
-Options parse(int argc, char** argv)
-{
-    Options options;
-    options.seed = static_cast<uint64_t>(std::time(nullptr));
-    for (int i = 1; i < argc; ++i) {
-        std::string flag = argv[i];
-        if (flag == "--") {
-            options.command.assign(argv + i + 1, argv + argc);
-            break;
-        }
-        if (i + 1 == argc)
-            usage();
-        std::string value = argv[++i];
-        if (flag == "--count")
-            options.count = std::stoull(value);
-        else if (flag == "--seed")
-            options.seed = std::stoull(value);
-        else if (flag == "--first")
-            options.first = std::stoull(value);
-        else if (flag == "--mode" && (value == "file" || value == "pipe" || value == "both"))
-            options.modes = value == "file"   ? std::vector<RunMode>{RunMode::file}
-                            : value == "pipe" ? std::vector<RunMode>{RunMode::pipe}
-                                              : options.modes;
-        else if (flag == "--jobs")
-            options.jobs = static_cast<unsigned>(std::stoul(value));
-        else if (flag == "--show")
-            options.show = static_cast<unsigned>(std::stoul(value));
-        else if (flag == "--save")
-            options.save = value;
-        else if (flag == "--timeout")
-            options.timeout = std::stoi(value);
-        else if (flag == "--corpus")
-            options.corpus = value;
-        else
-            usage();
-    }
-    if (options.corpus.empty() && options.command.empty())
-        usage();
-    if (options.jobs == 0)
-        options.jobs = options.count >= 200 ? 2 : 1;
-    return options;
-}
-
-const char* modeName(RunMode mode) { return mode == RunMode::file ? "file" : "pipe"; }
-
 // What all workers share: the next dialogue, the tallies and the findings.
 struct Soak {
-    explicit Soak(const Options& given) : options(given) {}
-    const Options& options;
+    explicit Soak(const SoakOptions& given) : options(given) {}
+    const SoakOptions& options;
     std::atomic<uint64_t> next{0};
     LocationBook book;
     std::mutex lock;
@@ -125,7 +64,7 @@ struct Soak {
 
 void work(Soak& soak)
 {
-    const Options& options = soak.options;
+    const SoakOptions& options = soak.options;
     char folder[] = "/tmp/dialogueSoak.XXXXXX";
     if (!mkdtemp(folder)) {
         std::perror("dialogueSoak: mkdtemp");
@@ -137,7 +76,7 @@ void work(Soak& soak)
         ExpectedRun expected = modelDialogue(input);
         soak.tally(expected.status);
         for (RunMode mode : options.modes) {
-            ProgramRun run = runProgram(options.command, input, mode, folder, options.timeout);
+            ProgramRun run = runProgram(options.command, input, mode, folder, options.timeout, options.seed ^ dialogue);
             if (!run.trouble.empty()) {
                 std::fprintf(stderr, "dialogueSoak: %s\n", run.trouble.c_str());
                 std::exit(2);
@@ -156,11 +95,13 @@ void work(Soak& soak)
 
 int main(int argc, char** argv)
 {
-    Options options = parse(argc, argv);
+    SoakOptions options = parseSoakOptions(argc, argv);
     if (!options.corpus.empty())
         return modelMatchesCorpus(options.corpus) ? 0 : 1;
 
-    std::string modes = options.modes.size() == 2 ? "file and pipe" : modeName(options.modes[0]);
+    std::string modes;
+    for (RunMode mode : options.modes)
+        modes += std::string(modes.empty() ? "" : ", ") + modeName(mode);
     std::printf("dialogueSoak: seed %llu, dialogues %llu to %llu, %s mode, %u jobs, program:",
                 static_cast<unsigned long long>(options.seed), static_cast<unsigned long long>(options.first),
                 static_cast<unsigned long long>(options.first + options.count - 1), modes.c_str(), options.jobs);
@@ -169,6 +110,9 @@ int main(int argc, char** argv)
     std::printf("\n");
     std::fflush(stdout);
 
+    // A program that ends before reading all its input leaves the feeding to a
+    // pipe without reader: that write fails, it does not end the soak.
+    std::signal(SIGPIPE, SIG_IGN);
     Soak soak(options);
     auto start = std::chrono::steady_clock::now();
     std::vector<std::thread> workers;

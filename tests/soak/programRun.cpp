@@ -11,6 +11,7 @@
 #include <iterator>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -88,14 +89,22 @@ void runFromFiles(const std::vector<std::string>& command, const std::string& in
     run.output.assign(std::istreambuf_iterator<char>(result), std::istreambuf_iterator<char>());
 }
 
+// Packets of 1 to 128 bytes, the sizes drawn from the seed.
+size_t nextPacketSize(uint64_t& state)
+{
+    state = state * 6364136223846793005u + 1442695040888963407u;
+    return 1 + (state >> 33) % 128;
+}
+
 // Feeds the input and takes the output at the same time, so that neither
 // side waits for the other whatever the sizes; a reader that has gone ends
-// the feeding.
-void runThroughPipes(const std::vector<std::string>& command, const std::string& input,
-                     Clock::time_point deadline, ProgramRun& run)
+// the feeding. A packet socket hands each read one packet.
+void runThroughPipes(const std::vector<std::string>& command, const std::string& input, bool packets,
+                     uint64_t packetSeed, Clock::time_point deadline, ProgramRun& run)
 {
     int in[2], out[2];
-    if (pipe2(in, O_CLOEXEC) < 0 || pipe2(out, O_CLOEXEC) < 0) {
+    int made = packets ? socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, in) : pipe2(in, O_CLOEXEC);
+    if (made < 0 || pipe2(out, O_CLOEXEC) < 0) {
         run.trouble = "cannot make pipes";
         return;
     }
@@ -115,7 +124,7 @@ void runThroughPipes(const std::vector<std::string>& command, const std::string&
         return;
     }
     fcntl(in[1], F_SETFL, O_NONBLOCK);
-    size_t fed = 0;
+    size_t fed = 0, packet = packets ? nextPacketSize(packetSeed) : input.size();
     int feeder = in[1];
     if (input.empty()) {
         close(feeder);
@@ -130,9 +139,12 @@ void runThroughPipes(const std::vector<std::string>& command, const std::string&
         if (ready < 0 && errno != EINTR)
             break;
         if (feeder >= 0 && ends[1].revents) {
-            ssize_t wrote = write(feeder, input.data() + fed, input.size() - fed);
-            if (wrote > 0)
+            size_t size = packets && packet < input.size() - fed ? packet : input.size() - fed;
+            ssize_t wrote = write(feeder, input.data() + fed, size);
+            if (wrote > 0) {
                 fed += static_cast<size_t>(wrote);
+                packet = packets ? nextPacketSize(packetSeed) : input.size();
+            }
             if ((wrote < 0 && errno != EAGAIN) || fed == input.size()) {
                 close(feeder);
                 feeder = -1;
@@ -154,13 +166,13 @@ void runThroughPipes(const std::vector<std::string>& command, const std::string&
 }  // namespace
 
 ProgramRun runProgram(const std::vector<std::string>& command, const std::string& input, RunMode mode,
-                      const std::string& scratch, int timeoutMilliseconds)
+                      const std::string& scratch, int timeoutMilliseconds, uint64_t packetSeed)
 {
     ProgramRun run;
     Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMilliseconds);
     if (mode == RunMode::file)
         runFromFiles(command, input, scratch, deadline, run);
     else
-        runThroughPipes(command, input, deadline, run);
+        runThroughPipes(command, input, mode == RunMode::packets, packetSeed, deadline, run);
     return run;
 }

@@ -1,12 +1,15 @@
 // One run of a program on given input bytes, with standard input and output
-// both regular files or both pipes, standard error on /dev/null. The command
-// is the program, or an emulator followed by the program.
+// both regular files or both pipes, or the input as packets of 1 to 128
+// bytes that each read takes one at a time, as a console delivers lines;
+// standard error on /dev/null. The command is the program, or an emulator
+// followed by the program.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
-enum class RunMode { file, pipe };
+enum class RunMode { file, pipe, packets };
 
 struct ProgramRun {
     std::string output;   // every byte written to standard output
@@ -16,6 +19,7 @@ struct ProgramRun {
     std::string trouble;  // why the run could not be made at all
 };
 
-// scratch is a folder of the caller's own for the files of file mode.
+// scratch is a folder of the caller's own for the files of file mode;
+// packetSeed chooses the packet sizes.
 ProgramRun runProgram(const std::vector<std::string>& command, const std::string& input, RunMode mode,
-                      const std::string& scratch, int timeoutMilliseconds);
+                      const std::string& scratch, int timeoutMilliseconds, uint64_t packetSeed);
