@@ -2,11 +2,13 @@
 // reference of the whole dialogue: standard input and output as files, as
 // pipes, or the input as packets (both: files and pipes; all: the three).
 //   dialogueSoak [--count N] [--seed S] [--first I] [--mode file|pipe|packets|both|all]
-//                [--jobs J] [--show K] [--save DIR] [--timeout MS] -- COMMAND...
+//                [--jobs J] [--show K] [--save DIR] [--timeout MS] [--retry-on TEXT] -- COMMAND...
 //   dialogueSoak --corpus FILE
 // COMMAND is the program, or an emulator and the program. Dialogue I of seed
 // S is the same input every time: --seed S --first I --count 1 runs it again.
-// Every difference is saved in DIR as its input bytes and a description.
+// Every difference is saved in DIR as its input bytes and a description. A
+// run whose standard error holds TEXT, the emulator's own failure to start
+// the program, is made again and counted.
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -36,6 +38,7 @@ struct Soak {
     explicit Soak(const SoakOptions& given) : options(given) {}
     const SoakOptions& options;
     std::atomic<uint64_t> next{0};
+    std::atomic<uint64_t> retries{0};
     LocationBook book;
     std::mutex lock;
     uint64_t differences = 0;
@@ -76,7 +79,13 @@ void work(Soak& soak)
         ExpectedRun expected = modelDialogue(input);
         soak.tally(expected.status);
         for (RunMode mode : options.modes) {
-            ProgramRun run = runProgram(options.command, input, mode, folder, options.timeout, options.seed ^ dialogue);
+            ProgramRun run;
+            for (int attempt = 0; attempt < 3; ++attempt) {
+                run = runProgram(options.command, input, mode, folder, options.timeout, options.seed ^ dialogue);
+                if (options.retryOn.empty() || run.errors.find(options.retryOn) == std::string::npos)
+                    break;
+                ++soak.retries;
+            }
             if (!run.trouble.empty()) {
                 std::fprintf(stderr, "dialogueSoak: %s\n", run.trouble.c_str());
                 std::exit(2);
@@ -128,6 +137,9 @@ int main(int argc, char** argv)
     std::printf("\nerror locations:");
     for (const auto& [site, location] : soak.book.locations())
         std::printf(" [%s] %s", site.c_str(), location.c_str());
+    if (soak.retries > 0)
+        std::printf("\nruns made again after the emulator could not start the program: %llu",
+                    static_cast<unsigned long long>(soak.retries.load()));
     std::printf("\n%llu dialogues (%llu runs) in %.1f s: %.0f dialogues/s; %llu differences%s\n",
                 static_cast<unsigned long long>(options.count),
                 static_cast<unsigned long long>(options.count * options.modes.size()), seconds,

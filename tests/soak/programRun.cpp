@@ -49,6 +49,14 @@ void collect(pid_t child, Clock::time_point deadline, ProgramRun& run)
         run.signal = WTERMSIG(status);
 }
 
+std::string errorPath(const std::string& scratch) { return scratch + "/errors"; }
+
+std::string contents(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
 bool spawn(pid_t& child, const std::vector<std::string>& command, posix_spawn_file_actions_t& actions)
 {
     posix_spawnattr_t attributes;
@@ -78,15 +86,14 @@ void runFromFiles(const std::vector<std::string>& command, const std::string& in
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, source.c_str(), O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, target.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, errorPath(scratch).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     pid_t child;
     if (!spawn(child, command, actions)) {
         run.trouble = "cannot start " + command[0];
         return;
     }
     collect(child, deadline, run);
-    std::ifstream result(target, std::ios::binary);
-    run.output.assign(std::istreambuf_iterator<char>(result), std::istreambuf_iterator<char>());
+    run.output = contents(target);
 }
 
 // Packets of 1 to 128 bytes, the sizes drawn from the seed.
@@ -100,7 +107,7 @@ size_t nextPacketSize(uint64_t& state)
 // side waits for the other whatever the sizes; a reader that has gone ends
 // the feeding. A packet socket hands each read one packet.
 void runThroughPipes(const std::vector<std::string>& command, const std::string& input, bool packets,
-                     uint64_t packetSeed, Clock::time_point deadline, ProgramRun& run)
+                     uint64_t packetSeed, const std::string& scratch, Clock::time_point deadline, ProgramRun& run)
 {
     int in[2], out[2];
     int made = packets ? socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, in) : pipe2(in, O_CLOEXEC);
@@ -112,7 +119,7 @@ void runThroughPipes(const std::vector<std::string>& command, const std::string&
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, in[0], 0);
     posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, errorPath(scratch).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     pid_t child;
     bool started = spawn(child, command, actions);
     close(in[0]);
@@ -173,6 +180,7 @@ ProgramRun runProgram(const std::vector<std::string>& command, const std::string
     if (mode == RunMode::file)
         runFromFiles(command, input, scratch, deadline, run);
     else
-        runThroughPipes(command, input, mode == RunMode::packets, packetSeed, deadline, run);
+        runThroughPipes(command, input, mode == RunMode::packets, packetSeed, scratch, deadline, run);
+    run.errors = contents(errorPath(scratch));
     return run;
 }

@@ -21,7 +21,8 @@ std::string outcome(const ProgramRun& run)
     std::string how = run.timedOut      ? "timed out"
                       : run.signal != 0 ? "signal " + std::to_string(run.signal)
                                         : "status " + std::to_string(run.status);
-    return how + " '" + escaped(run.output) + "'";
+    std::string text = how + " '" + escaped(run.output) + "'";
+    return run.errors.empty() ? text : text + ", on standard error '" + escaped(run.errors) + "'";
 }
 
 }  // namespace
@@ -48,7 +49,7 @@ std::map<std::string, std::string> LocationBook::locations() const
 std::string runVerdict(const ExpectedRun& expected, const ProgramRun& run, LocationBook& book, uint64_t dialogue)
 {
     std::string wrong = "expected " + expectation(expected) + "\n  got      " + outcome(run);
-    if (run.timedOut || run.signal != 0 || run.status != expected.status)
+    if (run.timedOut || run.signal != 0 || run.status != expected.status || !run.errors.empty())
         return wrong;
     if (expected.status == 0)
         return run.output == expected.text ? "" : wrong;

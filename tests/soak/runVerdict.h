@@ -1,8 +1,9 @@
 // Whether one run of a program gave what the reference expects: the exit
-// status, every byte of the output, and for an error line its head exactly,
-// eight upper-case hexadecimal digits and CR LF. The location is the
-// program's own, so it is not compared with a fixed value; instead the same
-// failing site must show the same location in every run.
+// status, nothing on standard error, every byte of the output, and for an
+// error line its head exactly, eight upper-case hexadecimal digits and CR LF.
+// The location is the program's own, so it is not compared with a fixed
+// value; instead the same failing site must show the same location in every
+// run.
 #pragma once
 
 #include <cstdint>

@@ -10,7 +10,7 @@ namespace {
 [[noreturn]] void usage()
 {
     std::fprintf(stderr, "usage: dialogueSoak [--count N] [--seed S] [--first I] [--mode file|pipe|packets|both|all] "
-                         "[--jobs J] [--show K] [--save DIR] [--timeout MS] -- COMMAND...\n"
+                         "[--jobs J] [--show K] [--save DIR] [--timeout MS] [--retry-on TEXT] -- COMMAND...\n"
                          "       dialogueSoak --corpus FILE\n");
     std::exit(2);
 }
@@ -53,6 +53,8 @@ SoakOptions parseSoakOptions(int argc, char** argv)
             options.save = value;
         else if (flag == "--timeout")
             options.timeout = std::stoi(value);
+        else if (flag == "--retry-on")
+            options.retryOn = value;
         else if (flag == "--corpus")
             options.corpus = value;
         else

@@ -11,7 +11,10 @@ shift 2
 export WINEPREFIX="$win64/wineprefix"
 export WINELOADER=/usr/lib/wine/wine64
 export WINESERVER=/usr/lib/wine/wineserver
-export WINEDEBUG=-all
+# Wine's own messages stay off but for one: the start-up failure it has now
+# and then when it cannot place its shared data in the new process. Such a run
+# never reached the program; the soak makes it again.
+export WINEDEBUG=-all,err+virtual
 export WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree=;mshtml="
 
 # An exception that no handler takes ends the process with its code, with no
@@ -31,4 +34,4 @@ fi
 "$WINELOADER" wineboot </dev/null >>"$win64/wineprefix.log" 2>&1 ||
   { echo "cannot start the Wine prefix $WINEPREFIX" >&2; exit 1; }
 
-"$soak" "$@" -- "$WINELOADER" "$win64/skcalc.exe"
+"$soak" "$@" --retry-on "failed to map the shared user data" -- "$WINELOADER" "$win64/skcalc.exe"
