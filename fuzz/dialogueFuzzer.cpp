@@ -5,9 +5,10 @@
 // child process instead, which ends for real; there the product may be
 // optimised across its objects, where no wrap can reach. Faults raised on the
 // way go through the system's own fault handler either way.
-// The output must be exactly what the dialogue's rules give for the bytes:
-// the prompts, the results formatted from the stored doubles, and at the
-// first failing statement its error line with its number as the status.
+// The output must be exactly what the reference of the whole dialogue gives
+// for the bytes (tests/soak: the MPFR models of reading and output, none of
+// the program's conversions): the prompts, the results, and at the first
+// failing statement its error line with its number as the status.
 #include <csetjmp>
 #include <csignal>
 #include <cstdint>
@@ -18,8 +19,7 @@
 
 #include "app/dialogue.h"
 #include "console/TextStream.h"
-#include "console/formatFixed.h"
-#include "console/readReal.h"
+#include "dialogueModel.h"
 #include "fuzzSupport.h"
 #include "runtime/runtime.h"
 
@@ -29,102 +29,6 @@ namespace {
 sigjmp_buf runEnded;
 volatile int32_t endStatus;
 #endif
-
-// What the dialogue should do with the bytes, statement by statement.
-class ExpectedRun {
-public:
-    explicit ExpectedRun(const std::string& bytes) : bytes_(bytes), end_(inputEnd(bytes)) {}
-
-    // The text up to the failing statement and its number, or the whole
-    // output and 0.
-    void work()
-    {
-        text_ = "S=";
-        if (!answer(S_))
-            return;
-        text_ += "R=";
-        if (!answer(R_))
-            return;
-        text_ += "N=";
-        if (!answer(N_))
-            return;
-        if (!result("SK ", product(product(S_, R_), N_)))
-            return;
-        text_ += "T=";
-        if (!answer(T_))
-            return;
-        if (!result("TK ", product(N_, T_)))
-            return;
-        status_ = 0;
-    }
-
-    const std::string& text() const { return text_; }
-    int32_t status() const { return status_; }
-
-private:
-    const std::string& bytes_;
-    size_t end_;
-    size_t at_ = 0;
-    std::string text_;
-    int32_t status_ = -1;
-    double S_ = 0, R_ = 0, N_ = 0, T_ = 0;
-    uint16_t flags_ = 0;
-
-    // Read, store as double, discard the line; 106 or 205 end the run.
-    bool answer(double& target)
-    {
-        ModelToken token = modelReadReal(bytes_, end_, at_);
-        Extended value = 0;
-        maskedSystemFpu();
-        if (!token.atEnd) {
-            ParsedReal parsed = parseReal(token.text.c_str());
-            if (parsed.errorPosition != 0)
-                return fail(106);
-            value = parsed.value;
-        }
-        volatile double stored = static_cast<double>(value);
-        waitFpu();
-        if (fpuFlags() & overflowFlag)
-            return fail(205);
-        target = stored;
-        modelReadLine(bytes_, end_, at_);
-        return true;
-    }
-
-    Extended product(Extended a, Extended b)
-    {
-        maskedSystemFpu();
-        Extended p = a * b;
-        keepValue(p);
-        waitFpu();
-        flags_ |= fpuFlags();
-        return p;
-    }
-
-    bool result(const char* label, Extended value)
-    {
-        if (flags_ & invalidFlag)
-            return fail(207);
-        maskedSystemFpu();
-        volatile double stored = static_cast<double>(value);
-        waitFpu();
-        if (fpuFlags() & overflowFlag)
-            return fail(205);
-        systemFpu();
-        FixedText formatted = formatFixed(static_cast<Extended>(stored), 5, 2);
-        defaultFpu();
-        text_ += label;
-        text_.append(formatted.text, formatted.length);
-        return true;
-    }
-
-    bool fail(int32_t status)
-    {
-        defaultFpu();
-        status_ = status;
-        return false;
-    }
-};
 
 std::string contentsOf(int fd)
 {
@@ -139,8 +43,7 @@ std::string contentsOf(int fd)
 
 bool isErrorLine(const std::string& line, int32_t status)
 {
-    std::string number = std::to_string(status);
-    std::string head = "Runtime error " + std::string(3 - number.size(), ' ') + number + " at ";
+    std::string head = errorLineHead(status);
     if (line.size() != head.size() + 10 || line.compare(0, head.size(), head) != 0 ||
         line.compare(line.size() - 2, 2, "\r\n") != 0)
         return false;
@@ -189,8 +92,7 @@ int32_t runInProcess()
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     FuzzInput input = splitFuzzInput(data, size);
-    ExpectedRun expected(input.bytes);
-    expected.work();
+    ExpectedRun expected = modelDialogue(input.bytes);
 
     // A fresh process: every variable of the run at its load value.
     setPendingIoError(0);
@@ -213,13 +115,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::string text = contentsOf(output);
     close(output);
 
-    if (status != expected.status())
-        finding("status " + std::to_string(status) + ", expected " + std::to_string(expected.status()) +
+    if (status != expected.status)
+        finding("status " + std::to_string(status) + ", expected " + std::to_string(expected.status) +
                 "; output \"" + text + "\"");
-    std::string tail = text.substr(text.size() < expected.text().size() ? text.size() : expected.text().size());
-    if (text.compare(0, expected.text().size(), expected.text()) != 0 ||
+    std::string tail = text.substr(text.size() < expected.text.size() ? text.size() : expected.text.size());
+    if (text.compare(0, expected.text.size(), expected.text) != 0 ||
         (status == 0 ? !tail.empty() : !isErrorLine(tail, status)))
-        finding("output \"" + text + "\", expected \"" + expected.text() + "\" and status " +
+        finding("output \"" + text + "\", expected \"" + expected.text + "\" and status " +
                 std::to_string(status));
     return 0;
 }

@@ -1,0 +1,25 @@
+# The shipped program under random dialogues, each compared byte for byte with
+# an exact reference of the whole dialogue (tests/soak), on both cores, with
+# standard input and output as files, as pipes, and the input as packets of
+# 1 to 128 bytes (SOAK_MODE=both: files and pipes alone); differences are
+# printed and saved in $(BUILD)/soakFindings.
+# `make soak-dialogues N=100000` runs the program of
+# $(BUILD); `make soak-cross` runs build-$(SOAK_ARCH)/skcalc under
+# qemu-$(SOAK_ARCH) (aarch64 by default, N=500); `make soak-windows` runs
+# $(WIN64_BUILD)/skcalc.exe under Wine (N=300). SOAK_SEED=S repeats a soak.
+SOAK_ARCH ?= aarch64
+SOAK_SEED ?=
+SOAK_MODE ?= all
+SOAK_DRIVER = ./$(BUILD)/tests/soak/dialogueSoak
+SOAK_OPTIONS = --mode $(SOAK_MODE) $(if $(SOAK_SEED),--seed $(SOAK_SEED)) --save $(BUILD)/soakFindings
+
+.PHONY: soak-dialogues soak-cross soak-windows
+
+soak-dialogues: test-build
+	$(SOAK_DRIVER) --count $(or $(N),100000) $(SOAK_OPTIONS) -- ./$(BUILD)/skcalc
+
+soak-cross: test-build $(SOAK_ARCH)
+	$(SOAK_DRIVER) --count $(or $(N),500) $(SOAK_OPTIONS) -- qemu-$(SOAK_ARCH) build-$(SOAK_ARCH)/skcalc
+
+soak-windows: test-build win64
+	tests/soak/soakUnderWine.sh $(WIN64_BUILD) $(SOAK_DRIVER) --count $(or $(N),300) $(SOAK_OPTIONS)
