@@ -52,6 +52,9 @@ uintptr_t stackPointer(const ucontext_t* c) { return static_cast<uintptr_t>(c->u
 #elif defined(__aarch64__)
 uintptr_t instructionPointer(const ucontext_t* c) { return static_cast<uintptr_t>(c->uc_mcontext.pc); }
 uintptr_t stackPointer(const ucontext_t* c) { return static_cast<uintptr_t>(c->uc_mcontext.sp); }
+#elif defined(__riscv) && __riscv_xlen == 64
+uintptr_t instructionPointer(const ucontext_t* c) { return static_cast<uintptr_t>(c->uc_mcontext.__gregs[REG_PC]); }
+uintptr_t stackPointer(const ucontext_t* c) { return static_cast<uintptr_t>(c->uc_mcontext.__gregs[REG_SP]); }
 #else
 #error "no fault context for this processor"
 #endif
