@@ -31,6 +31,7 @@ for list in "$source"/tools/deps/*; do
   while read -r package _; do
     case "$package" in ''|'#'*) continue ;; esac
     [[ $keep == *" $package "* ]] && continue
+    [[ " ${hidden[*]} " == *" $package "* ]] && continue
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'ok installed' && hidden+=("$package")
   done <"$list"
 done
@@ -117,7 +118,7 @@ echo "make run on a machine without the test packages: $output"
 # look at its own file (glibc's static start-up does all three). strace is a
 # test package: it runs from the machine itself, the overlays gone.
 cd /
-umount /usr && umount /var || fail "cannot unmount the overlays"
+umount -l /usr && umount -l /var || fail "cannot unmount the overlays"
 trace=$work/trace
 printf '2\n3\n4\n5\n\n' | strace -qq -o "$trace" "$work/rootProgram" >/dev/null || fail "the program root built fails under strace"
 if grep -E '^(brk|readlink|readlinkat|getrandom)\(' "$trace"; then
