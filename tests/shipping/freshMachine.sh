@@ -20,7 +20,8 @@ if [ "${SKCALC_IN_NAMESPACE:-}" != 1 ]; then
 fi
 
 work=$(mktemp -d)
-trap 'umount -l /usr 2>/dev/null; umount -l /var 2>/dev/null; umount -l "$work/layer" 2>/dev/null; rm -rf "$work"' EXIT
+# The overlays may be gone already; each step of the cleanup runs regardless.
+trap 'set +e; umount -l /usr 2>/dev/null; umount -l /var 2>/dev/null; umount -l "$work/layer" 2>/dev/null; rm -rf "$work"' EXIT
 
 # Every package the tests and tools install, less the tools the product's own
 # build uses too.
