@@ -5,7 +5,6 @@
 BUILD = build
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc)
-export CMAKE_FLAGS
 
 .PHONY: all build run test test-build deps build-deps clean bench bench-process install package clang
 
@@ -15,7 +14,7 @@ all: build
 # configured, last configure failed or stopped, another preset, or new
 # CMAKE_FLAGS. $(1) is the folder, $(2) the preset, $(3) presets whose folder
 # serves as well.
-configure = tools/configure $(1) $(2) $(3)
+configure = CMAKE_FLAGS='$(CMAKE_FLAGS)' tools/configure $(1) $(2) $(3)
 
 # The program's own packages (musl) are installed where this user may; without
 # them the build falls back to glibc and says so.

@@ -1,6 +1,6 @@
 # What an install puts where and the package users download. On Linux: the
 # program in bin/ and its manual page, packed by CPack as a Debian package
-# without dependencies. On Windows: skcalc.exe, README.txt and the manual as
+# without dependencies, and the sources as a tarball. On Windows: skcalc.exe, README.txt and the manual as
 # plain text, both with CR LF line ends, in a zip.
 include(GNUInstallDirs)
 configure_file(doc/skcalc.1.in ${CMAKE_CURRENT_BINARY_DIR}/skcalc.1 @ONLY)
@@ -79,6 +79,12 @@ endif()
 if(NOT SKCALC_STATIC)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 endif()
+# The sources as a tarball (`make package_source`): the tree without its
+# history, build folders and packages.
+set(CPACK_SOURCE_GENERATOR TGZ)
+set(CPACK_SOURCE_PACKAGE_FILE_NAME skcalc-${PROJECT_VERSION})
+set(CPACK_SOURCE_IGNORE_FILES "^${PROJECT_SOURCE_DIR}/\\.git(/|$)" "^${PROJECT_SOURCE_DIR}/build[^/]*/"
+    "^${PROJECT_SOURCE_DIR}/dist/" "/__pycache__/")
 # Debian ships manual pages compressed.
 set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/tools/compress-man-pages.cmake)
 include(CPack)

@@ -5,8 +5,9 @@
 # or under the qemu of their processor; zips are unpacked with unzip, their
 # texts checked for CR LF line ends and plain characters, and the 64-bit
 # program run under wine64 (this machine runs no 32-bit Windows code: the
-# 32-bit one is checked for its imports). Wine runs in the prefix of the
-# Windows tests, in the 64-bit build folder.
+# 32-bit one is checked for its imports); the sources are unpacked and built
+# by their own `make run`. Wine runs in the prefix of the Windows tests, in the
+# 64-bit build folder.
 # usage: distPackages.sh DIST WIN64_BUILD
 set -uo pipefail
 dist=$(cd "$1" && pwd)
@@ -25,12 +26,20 @@ check() {  # name, then a command that prints why it failed
   fi
 }
 
-# The typical dialogue and a wrong answer, through the given command.
+# The typical dialogue through the given command.
+typicalDialogue() {
+  local output status
+  output=$(printf '2\n3\n4\n5\n\n' | "$@" 2>"$work/stderr") && status=0 || status=$?
+  [ "$status" -eq 0 ] && [ "$output" = "S=R=N=SK 24.00T=TK 20.00" ] ||
+    { echo "on 2 3 4 5: status $status, output '$output' $(tail -5 "$work/stderr")"; return 1; }
+}
+
+# The typical dialogue and a wrong answer, through the given command, which
+# writes nothing on standard error.
 runsDialogue() {
   local output status
-  output=$(printf '2\n3\n4\n5\n\n' | "$@" 2>&1) && status=0 || status=$?
-  [ "$status" -eq 0 ] && [ "$output" = "S=R=N=SK 24.00T=TK 20.00" ] ||
-    { echo "on 2 3 4 5: status $status, output '$output'"; return 1; }
+  typicalDialogue "$@" || return 1
+  [ ! -s "$work/stderr" ] || { echo "wrote on standard error: $(cat "$work/stderr")"; return 1; }
   output=$(printf 'abc\n' | "$@" 2>&1) && status=0 || status=$?
   [ "$status" -eq 106 ] && [[ $output =~ ^S=Runtime\ error\ 106\ at\ [0-9A-F]{8}$'\r'$ ]] ||
     { echo "on abc: status $status, output '$output'"; return 1; }
@@ -80,6 +89,17 @@ windows() {
   esac
 }
 
+# The sources build and run as a clone does, through their own make run.
+sources() {
+  local tarball=$1 root=$work/$(basename "$1" .tar.gz)
+  tar -xzf "$tarball" -C "$work" || return 1
+  [ -f "$root/CMakePresets.json" ] && [ -f "$root/tests/corpus/dialogues.tsv" ] ||
+    { echo "not the whole tree: $(tar -tzf "$tarball" | head -5)"; return 1; }
+  [ -z "$(tar -tzf "$tarball" | grep -E '/(\.git|build[^/]*|dist)/')" ] ||
+    { echo "holds history, build folders or packages"; return 1; }
+  (unset MAKEFLAGS MAKELEVEL MFLAGS CMAKE_FLAGS; cd "$root" && typicalDialogue make run)
+}
+
 # One server and a prepared prefix, as the Windows tests use them: an
 # exception no handler takes ends the process, nobody is asked.
 startWine() {
@@ -102,6 +122,11 @@ count=0
 for deb in "$dist"/*.deb; do
   [ -e "$deb" ] || continue
   check "$(basename "$deb")" debian "$deb"
+  count=$((count + 1))
+done
+for tarball in "$dist"/*.tar.gz; do
+  [ -e "$tarball" ] || continue
+  check "$(basename "$tarball")" sources "$tarball"
   count=$((count + 1))
 done
 if ls "$dist"/*.zip >/dev/null 2>&1; then
