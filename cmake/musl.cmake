@@ -42,7 +42,7 @@ execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-libgcc-file-name
 add_library(muslCompile INTERFACE)
 target_compile_options(muslCompile INTERFACE -nostdinc "SHELL:-isystem ${muslIncludeDir}"
                        "SHELL:-isystem ${compilerIncludeDir}" -ffunction-sections -fdata-sections
-                       -fno-threadsafe-statics)
+                       $<$<COMPILE_LANGUAGE:CXX>:-fno-threadsafe-statics>)
 target_link_libraries(muslCompile INTERFACE ${muslLibraryDir}/libc.a ${compilerSupportLibrary}
                       ${muslLibraryDir}/crtn.o)
 function(skcalcMuslProgram target)
