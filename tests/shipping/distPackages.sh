@@ -2,11 +2,11 @@
 # The packages in dist/ as users get them: the sums check, and each package is
 # unpacked and its program run on the typical dialogue and on an answer that
 # is not a number. Debian packages are unpacked with dpkg-deb and run natively
-# or under the qemu of their processor; zips are unpacked with unzip, their
-# texts checked for CR LF line ends and plain characters, and the 64-bit
-# program run under wine64 (this machine runs no 32-bit Windows code: the
-# 32-bit one is checked for its imports); the sources are unpacked and built
-# by their own `make run`. Wine runs in the prefix of the Windows tests, in the
+# or under the qemu of their processor. Zips are unpacked with unzip, their
+# texts checked for CR LF line ends and plain characters, their programs for
+# imports and version resource, and the 64-bit program run under wine64 (this
+# machine runs no 32-bit Windows code). The sources are unpacked and built by
+# their own `make run`. Wine runs in the prefix of the Windows tests, in the
 # 64-bit build folder.
 # usage: distPackages.sh DIST WIN64_BUILD
 set -uo pipefail
@@ -84,6 +84,12 @@ windows() {
   case $zip in *win64.zip) objdump=x86_64-w64-mingw32-objdump ;; *) objdump=i686-w64-mingw32-objdump ;; esac
   [ "$("$objdump" -p "$program" | grep 'DLL Name' | tr -d ' \t')" = "DLLName:KERNEL32.dll" ] ||
     { echo "imports: $("$objdump" -p "$program" | grep 'DLL Name')"; return 1; }
+  # The version resource: its texts are UTF-16, the version the package's.
+  local version=${root##*/skcalc-}
+  version=${version%-win*}
+  strings -el "$program" >"$work/resource"
+  grep -qx 'skcalc console calculator' "$work/resource" && grep -qx "$version" "$work/resource" ||
+    { echo "no version resource for $version: $(tr '\n' ' ' <"$work/resource")"; return 1; }
   case $zip in
     *win64.zip) runsDialogue "$WINELOADER" "$program" ;;
   esac
