@@ -115,6 +115,14 @@ output=$(printf '2\n3\n4\n5\n\n' | make run 2>"$work/run.err") && status=0 || st
 [ "$output" = "S=R=N=SK 24.00T=TK 20.00" ] || fail "make run wrote '$output'"
 echo "make run on a machine without the test packages: $output"
 
+# Flags given to make reach the folder that is configured already, and a
+# second make with the same flags leaves it as it is.
+make CMAKE_FLAGS=-DSKCALC_WERROR=ON build >"$work/flags.log" 2>&1 || fail "make with new flags: $(tail -20 "$work/flags.log")"
+grep -q '^SKCALC_WERROR:BOOL=ON$' build/CMakeCache.txt || fail "make CMAKE_FLAGS=-DSKCALC_WERROR=ON did not configure build/ again"
+make CMAKE_FLAGS=-DSKCALC_WERROR=ON build >"$work/flags.log" 2>&1 || fail "make with the same flags: $(tail -20 "$work/flags.log")"
+grep -q 'Configuring done' "$work/flags.log" && fail "make with the same flags configured build/ again"
+echo "make CMAKE_FLAGS=... configures the folder again when the flags change, and only then"
+
 # The program root built starts as musl's does: no heap, no random bytes, no
 # look at its own file (glibc's static start-up does all three). strace is a
 # test package: it runs from the machine itself, the overlays gone.
