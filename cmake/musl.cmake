@@ -3,7 +3,8 @@
 # /proc/self/exe, asks for random bytes and makes a heap. The product is
 # compiled a second time for it, against musl's headers alone; the test
 # programs keep the glibc build of the same sources (skcore).
-# Sets skcalcMusl when the musl build is made.
+# Sets skcalcMusl when the musl build is made, and skcalcShippedSuffix to
+# the suffix of the libraries compiled for it.
 set(skcalcMusl OFF)
 option(SKCALC_MUSL "Link the static calculator against musl (Debian's musl-dev)" ON)
 if(NOT SKCALC_MUSL OR NOT SKCALC_STATIC OR CMAKE_CROSSCOMPILING OR WIN32
@@ -36,26 +37,20 @@ execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-libgcc-file-name
 # Compiled against musl's headers and the compiler's own, linked between
 # musl's start files with its C library and the compiler's support routines
 # behind. Unused sections go; code and read-only data share their pages, so
-# a run touches as few pages as it can.
+# a run touches as few pages as it can. Without libstdc++ there is no guard
+# for function-local statics, and the program has one thread.
+add_library(muslCompile INTERFACE)
+target_compile_options(muslCompile INTERFACE -nostdinc "SHELL:-isystem ${muslIncludeDir}"
+                       "SHELL:-isystem ${compilerIncludeDir}" -ffunction-sections -fdata-sections
+                       $<$<COMPILE_LANGUAGE:CXX>:-fno-threadsafe-statics>)
+target_link_libraries(muslCompile INTERFACE ${muslLibraryDir}/libc.a ${compilerSupportLibrary}
+                      ${muslLibraryDir}/crtn.o)
 function(skcalcMuslProgram target)
-  target_compile_options(${target} PRIVATE -nostdinc "SHELL:-isystem ${muslIncludeDir}"
-                         "SHELL:-isystem ${compilerIncludeDir}" -ffunction-sections -fdata-sections)
+  target_link_libraries(${target} PRIVATE muslCompile)
   target_link_options(${target} PRIVATE -static -nostdlib ${muslLibraryDir}/crt1.o ${muslLibraryDir}/crti.o
                       -Wl,--gc-sections -Wl,-z,noseparate-code -Wl,--build-id=none)
-  target_link_libraries(${target} PRIVATE ${muslLibraryDir}/libc.a ${compilerSupportLibrary}
-                        ${muslLibraryDir}/crtn.o)
 endfunction()
 
-# The product's sources, the software Extended's with them when it is the
-# build's, in one program.
-set(skcalcSources ${skcoreSources} app/main.cpp)
-if(SKCALC_EXTENDED STREQUAL "soft")
-  list(APPEND skcalcSources ${softExtendedSources})
-endif()
-add_executable(skcalc ${skcalcSources})
-target_include_directories(skcalc PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/extended/${SKCALC_EXTENDED})
-target_compile_options(skcalc PRIVATE ${skcalcProductOptions} -fno-threadsafe-statics)
-skcalcMuslProgram(skcalc)
-if(skcoreIpo AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-  set_property(TARGET skcalc PROPERTY INTERPROCEDURAL_OPTIMIZATION ON)
-endif()
+# The product's libraries once more, against musl: the shipped program's.
+skcalcProductLibraries(Musl muslCompile)
+set(skcalcShippedSuffix Musl)

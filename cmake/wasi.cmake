@@ -4,8 +4,7 @@ find_program(SKCALC_WASM_OPT wasm-opt REQUIRED)
 
 # WebAssembly raises no floating-point exception to keep in order: the
 # software Extended raises its faults itself.
-target_compile_options(skcore PRIVATE -fno-trapping-math)
-target_compile_options(softExtended PRIVATE -fno-trapping-math)
+target_compile_options(skcalcProduct INTERFACE -fno-trapping-math)
 
 # The module's stack lies below the data: running out of it wraps below
 # address 0 and traps, instead of overwriting the data behind it, and
@@ -24,8 +23,7 @@ skcalcWasiModule(skcalc)
 # A module on the same run-time that ends in the traps the dialogue cannot
 # reach, for the Node tests (tests/wasm); built only when asked for.
 add_executable(trapProbe EXCLUDE_FROM_ALL tests/wasm/trapProbe.cpp)
-target_link_libraries(trapProbe PRIVATE skcore)
-target_compile_options(trapProbe PRIVATE ${skcalcProductOptions} -fno-trapping-math)
+target_link_libraries(trapProbe PRIVATE skcore skcalcProduct)
 skcalcWasiModule(trapProbe)
 
 # The npm package (`make npm`): the Node launcher (web/node), the module and

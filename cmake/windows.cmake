@@ -2,7 +2,7 @@
 # (platform/win32/entryPoint.cpp), no C run-time, no import but kernel32.
 # Windows 7 and later: vectored exception handlers and a stack guarantee for
 # the handler after a stack overflow.
-target_compile_definitions(skcore PRIVATE WIN32_LEAN_AND_MEAN _WIN32_WINNT=0x0601)
+target_compile_definitions(skcalcProduct INTERFACE WIN32_LEAN_AND_MEAN _WIN32_WINNT=0x0601)
 
 # The block routines stand in for the C library's memcpy and memset, which
 # the compiler's own code calls; link-time optimisation would drop them
@@ -13,7 +13,7 @@ set_source_files_properties(${PROJECT_SOURCE_DIR}/platform/win32/memoryRoutines.
 if(CMAKE_SIZEOF_VOID_P EQUAL 4)
   # The 32-bit PE linker (binutils 2.40) crashes in a link-time-optimised
   # link of this program; the functions are optimised one file at a time.
-  set_property(TARGET skcore PROPERTY INTERPROCEDURAL_OPTIMIZATION OFF)
+  set_property(TARGET skplatform softExtended skcore skcalc PROPERTY INTERPROCEDURAL_OPTIMIZATION OFF)
   # The 32-bit linker names C functions with a leading underscore.
   set(skcalcEntrySymbol _entryPoint)
 else()
@@ -22,13 +22,15 @@ endif()
 
 # kernel32 for the system calls, libgcc for what the compiler itself calls
 # (64-bit division on x86, the stack probe of large frames); none of the
-# libraries a Windows program links by default.
+# libraries a Windows program links by default. Both follow the platform
+# layer on the link line, which holds the entry point and __main.
 set(CMAKE_CXX_STANDARD_LIBRARIES "")
 function(skcalcWindowsProgram target)
   target_link_options(${target} PRIVATE -nostdlib -nostartfiles -Wl,--entry=${skcalcEntrySymbol}
                       -Wl,--subsystem,console:6.1)
-  target_link_libraries(${target} PRIVATE kernel32 gcc)
+  target_link_libraries(${target} PRIVATE skplatform)
 endfunction()
+target_link_libraries(skplatform PUBLIC kernel32 gcc)
 skcalcWindowsProgram(skcalc)
 
 # The helpers of the Windows tests (tests/windows), built only when asked for:

@@ -2,20 +2,16 @@
 # (build-wasm/skcalc.wasm), `make npm` packs it with its Node launcher
 # (build-wasm/skcalc-<version>.tgz), `make test-node` replays the dialogue
 # corpus through the launcher and checks locations, traps and the package.
-WASM_BUILD ?= build-wasm
-WASM_FLAGS = -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/wasm32-wasi.cmake -DCMAKE_BUILD_TYPE=Release \
-  -DSKCALC_WERROR=ON -DBUILD_TESTING=OFF
+WASM_BUILD = build-wasm
 
 .PHONY: wasm wasm-deps npm test-node bench-node
 
 wasm-deps:
 	@tools/install-deps wasm
 
-$(WASM_BUILD)/.configured: | wasm-deps
-	$(call configure,$(WASM_BUILD),$(WASM_FLAGS) $(CMAKE_FLAGS))
-
-wasm: $(WASM_BUILD)/.configured
-	cmake --build $(WASM_BUILD) -j $(JOBS) --target skcalc
+wasm: wasm-deps
+	@$(call configure,$(WASM_BUILD),wasm)
+	cmake --build --preset wasm -j $(JOBS)
 
 npm: wasm
 	cmake --build $(WASM_BUILD) --target npmPackage

@@ -6,7 +6,6 @@
 # page instead of the program `make wasm` builds.
 WEB_BUILD ?= build-web
 WEB_PORT ?= 8000
-WASM_BUILD ?= build-wasm
 WEB_WASM ?= $(WASM_BUILD)/skcalc.wasm
 
 .PHONY: web web-deps serve test-browser test-web bench-web

@@ -15,7 +15,8 @@ uint32_t faultCode(int signal, const siginfo_t* info, const ucontext_t* context)
 bool isPrivilegedInstruction(uintptr_t pc);
 
 // The signal by which Linux reports such an instruction: on x86 a general
-// protection fault (SIGSEGV, SI_KERNEL), on aarch64 an undefined instruction.
+// protection fault (SIGSEGV, SI_KERNEL), on aarch64 and riscv64 an illegal
+// instruction.
 #if defined(__x86_64__) || defined(__i386__)
 constexpr int privilegeSignal = SIGSEGV;
 #else
@@ -32,6 +33,9 @@ inline uintptr_t stackPointer(const ucontext_t* c) { return static_cast<uintptr_
 #elif defined(__aarch64__)
 inline uintptr_t instructionPointer(const ucontext_t* c) { return static_cast<uintptr_t>(c->uc_mcontext.pc); }
 inline uintptr_t stackPointer(const ucontext_t* c) { return static_cast<uintptr_t>(c->uc_mcontext.sp); }
+#elif defined(__riscv) && __riscv_xlen == 64
+inline uintptr_t instructionPointer(const ucontext_t* c) { return static_cast<uintptr_t>(c->uc_mcontext.__gregs[REG_PC]); }
+inline uintptr_t stackPointer(const ucontext_t* c) { return static_cast<uintptr_t>(c->uc_mcontext.__gregs[REG_SP]); }
 #else
 #error "no fault context for this processor"
 #endif

@@ -126,6 +126,26 @@ bool privilegedCode(const unsigned char* code, size_t length)
     return (word & 0xFFC00000) == 0xD5000000 || (word & 0xFFE0001E) == 0xD4000002 || word == 0xD69F03E0;
 }
 
+#elif defined(__riscv)
+
+constexpr size_t longestInstruction = 4;
+
+// The SYSTEM opcode: a CSR access whose register belongs to the supervisor
+// or machine level (bits 9 and 8 of its address, 29 and 28 of the word), or
+// sret, mret, wfi and sfence.vma. ecall and ebreak are the program's own.
+bool privilegedCode(const unsigned char* code, size_t length)
+{
+    if (length < 4)
+        return false;
+    uint32_t word = code[0] | code[1] << 8 | code[2] << 16 | static_cast<uint32_t>(code[3]) << 24;
+    if ((word & 0x7F) != 0x73)
+        return false;
+    uint32_t kind = (word >> 12) & 7;
+    if (kind != 0)
+        return kind != 4 && (word >> 28 & 3) != 0;
+    return word == 0x10200073 || word == 0x30200073 || word == 0x10500073 || (word >> 25) == 0x09;
+}
+
 #endif
 
 }  // namespace

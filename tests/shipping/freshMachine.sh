@@ -1,9 +1,14 @@
 #!/usr/bin/env bash
-# A new user's first command on a machine without the test-only packages:
-# from a clean clone, `make run` builds the calculator and answers the typical
-# dialogue, also after an earlier `make` was interrupted while configuring.
-# The packages are made absent for real: in a private mount namespace an
-# overlay on /usr whites out every file they installed.
+# A new user's first command on a machine without the test-only packages and
+# without musl: from a clean clone, `make run` builds the calculator and
+# answers the typical dialogue. As a user who may install nothing it falls
+# back to glibc and says so; as root it installs musl-dev, and the program it
+# builds starts without glibc's start-up; and it does so also after a failed
+# configure of the tests and after a configure interrupted half-way.
+# The packages are made absent for real, in a private mount namespace: an
+# overlay on /usr whites out every file of the test-only packages, and over an
+# overlay on /var (dpkg's state, apt's cache) musl-dev is removed with dpkg,
+# so that apt installs it again from its cache or Debian's mirror.
 set -euo pipefail
 source=$1
 
@@ -15,7 +20,8 @@ if [ "${SKCALC_IN_NAMESPACE:-}" != 1 ]; then
 fi
 
 work=$(mktemp -d)
-trap 'umount -l /usr 2>/dev/null; umount -l "$work/layer" 2>/dev/null; rm -rf "$work"' EXIT
+# The overlays may be gone already; each step of the cleanup runs regardless.
+trap 'set +e; umount -l /usr 2>/dev/null; umount -l /var 2>/dev/null; umount -l "$work/layer" 2>/dev/null; rm -rf "$work"' EXIT
 
 # Every package the tests and tools install, less the tools the product's own
 # build uses too.
@@ -26,13 +32,14 @@ for list in "$source"/tools/deps/*; do
   while read -r package _; do
     case "$package" in ''|'#'*) continue ;; esac
     [[ $keep == *" $package "* ]] && continue
+    [[ " ${hidden[*]} " == *" $package "* ]] && continue
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'ok installed' && hidden+=("$package")
   done <"$list"
 done
 
 mkdir -p "$work/layer"
 mount -t tmpfs skcalc-layer "$work/layer"
-mkdir -p "$work/layer/upper" "$work/layer/work"
+mkdir -p "$work/layer/upper" "$work/layer/work" "$work/layer/var/upper" "$work/layer/var/work"
 count=0
 for package in "${hidden[@]}"; do
   while read -r path; do
@@ -50,9 +57,32 @@ for marker in /usr/include/mpfr.h /usr/include/gtest/gtest.h /usr/include/benchm
   [ ! -e "$marker" ] || fail "$marker is still visible"
 done
 
+mount -t overlay skcalc-var -o "lowerdir=/var,upperdir=$work/layer/var/upper,workdir=$work/layer/var/work" /var
+musl=/usr/lib/x86_64-linux-musl/libc.a
+if dpkg-query -W -f='${Status}' musl-dev 2>/dev/null | grep -q 'ok installed'; then
+  dpkg --remove musl-dev >"$work/remove.log" 2>&1 || fail "dpkg --remove musl-dev: $(cat "$work/remove.log")"
+fi
+[ ! -e "$musl" ] || fail "$musl is still visible"
+
 # A user's shell, not a make that runs this test.
 unset MAKEFLAGS MAKELEVEL MFLAGS
 git clone -q "$source" "$work/clone"
+
+# A user who may install nothing, on a copy of the clone of their own: the
+# build falls back to glibc, says so, and the program answers.
+chmod 755 "$work"
+cp -a "$work/clone" "$work/userClone"
+chown -R nobody:nogroup "$work/userClone"
+output=$(cd "$work/userClone" && printf '2\n3\n4\n5\n\n' |
+         setpriv --reuid=nobody --regid=nogroup --clear-groups env HOME=/nonexistent make run 2>"$work/user.err") &&
+  status=0 || status=$?
+[ "$status" -eq 0 ] || fail "make run as nobody: exit status $status: $(tail -20 "$work/user.err")"
+[ "$output" = "S=R=N=SK 24.00T=TK 20.00" ] || fail "make run as nobody wrote '$output'"
+grep -q 'skcalc is linked against glibc' "$work/user.err" ||
+  fail "make run as nobody did not say it fell back to glibc: $(tail -20 "$work/user.err")"
+[ ! -e "$musl" ] || fail "make run as nobody installed musl-dev"
+echo "make run as a user who may not install: falls back to glibc, $output"
+
 cd "$work/clone"
 
 # A configure of the tests that fails here, as on a machine where they
@@ -62,6 +92,9 @@ cmake -S . -B build -DBUILD_TESTING=ON >"$work/failed.log" 2>&1 && fail "the tes
 output=$(printf '2\n3\n4\n5\n\n' | make run 2>"$work/run.err") && status=0 || status=$?
 [ "$status" -eq 0 ] || fail "make run after a failed configure: exit status $status: $(tail -20 "$work/run.err")"
 [ "$output" = "S=R=N=SK 24.00T=TK 20.00" ] || fail "make run after a failed configure wrote '$output'"
+[ -e "$musl" ] || fail "make run as root did not install musl-dev: $(tail -20 "$work/run.err")"
+grep -q 'linked against glibc' "$work/run.err" && fail "make run as root fell back to glibc: $(tail -20 "$work/run.err")"
+cp build/skcalc "$work/rootProgram"
 
 # ... and a configure stopped while CMake is at work, in a new folder.
 rm -rf build
@@ -81,3 +114,23 @@ output=$(printf '2\n3\n4\n5\n\n' | make run 2>"$work/run.err") && status=0 || st
 [ "$status" -eq 0 ] || fail "make run: exit status $status: $(tail -20 "$work/run.err")"
 [ "$output" = "S=R=N=SK 24.00T=TK 20.00" ] || fail "make run wrote '$output'"
 echo "make run on a machine without the test packages: $output"
+
+# Flags given to make reach the folder that is configured already, and a
+# second make with the same flags leaves it as it is.
+make CMAKE_FLAGS=-DSKCALC_WERROR=ON build >"$work/flags.log" 2>&1 || fail "make with new flags: $(tail -20 "$work/flags.log")"
+grep -q '^SKCALC_WERROR:BOOL=ON$' build/CMakeCache.txt || fail "make CMAKE_FLAGS=-DSKCALC_WERROR=ON did not configure build/ again"
+make CMAKE_FLAGS=-DSKCALC_WERROR=ON build >"$work/flags.log" 2>&1 || fail "make with the same flags: $(tail -20 "$work/flags.log")"
+grep -q 'Configuring done' "$work/flags.log" && fail "make with the same flags configured build/ again"
+echo "make CMAKE_FLAGS=... configures the folder again when the flags change, and only then"
+
+# The program root built starts as musl's does: no heap, no random bytes, no
+# look at its own file (glibc's static start-up does all three). strace is a
+# test package: it runs from the machine itself, the overlays gone.
+cd /
+umount -l /usr && umount -l /var || fail "cannot unmount the overlays"
+trace=$work/trace
+printf '2\n3\n4\n5\n\n' | strace -qq -o "$trace" "$work/rootProgram" >/dev/null || fail "the program root built fails under strace"
+if grep -E '^(brk|readlink|readlinkat|getrandom)\(' "$trace"; then
+  fail "the program root built starts as glibc's do"
+fi
+echo "the program root built links musl: no brk, readlink or getrandom in $(wc -l <"$trace") system calls"

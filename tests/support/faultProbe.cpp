@@ -106,6 +106,13 @@ int main()
     case 'p':
         asm volatile("msr sctlr_el1, xzr");
         break;
+#elif defined(__riscv)
+    case 'b':
+        asm volatile("ebreak");
+        break;
+    case 'p':
+        asm volatile("csrw sstatus, zero");
+        break;
 #endif
 #if defined(_WIN32)
     case 'h':

@@ -1,0 +1,147 @@
+#!/usr/bin/env bash
+# The packages in dist/ as users get them: the sums check, and each package is
+# unpacked and its program run on the typical dialogue and on an answer that
+# is not a number. Debian packages are unpacked with dpkg-deb and run natively
+# or under the qemu of their processor. Zips are unpacked with unzip, their
+# texts checked for CR LF line ends and plain characters, their programs for
+# imports and version resource, and the 64-bit program run under wine64 (this
+# machine runs no 32-bit Windows code). The sources are unpacked and built by
+# their own `make run`. Wine runs in the prefix of the Windows tests, in the
+# 64-bit build folder.
+# usage: distPackages.sh DIST WIN64_BUILD
+set -uo pipefail
+dist=$(cd "$1" && pwd)
+win64=$(cd "$2" && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"; [ -z "${WINEPREFIX:-}" ] || "$WINESERVER" -k 2>/dev/null' EXIT
+
+passed=0 failed=0
+check() {  # name, then a command that prints why it failed
+  local name=$1 why
+  shift
+  if why=$("$@" 2>&1); then
+    passed=$((passed + 1)) && echo "ok   $name"
+  else
+    failed=$((failed + 1)) && echo "FAIL $name: $why"
+  fi
+}
+
+# The typical dialogue through the given command.
+typicalDialogue() {
+  local output status
+  output=$(printf '2\n3\n4\n5\n\n' | "$@" 2>"$work/stderr") && status=0 || status=$?
+  [ "$status" -eq 0 ] && [ "$output" = "S=R=N=SK 24.00T=TK 20.00" ] ||
+    { echo "on 2 3 4 5: status $status, output '$output' $(tail -5 "$work/stderr")"; return 1; }
+}
+
+# The typical dialogue and a wrong answer, through the given command, which
+# writes nothing on standard error.
+runsDialogue() {
+  local output status
+  typicalDialogue "$@" || return 1
+  [ ! -s "$work/stderr" ] || { echo "wrote on standard error: $(cat "$work/stderr")"; return 1; }
+  output=$(printf 'abc\n' | "$@" 2>&1) && status=0 || status=$?
+  [ "$status" -eq 106 ] && [[ $output =~ ^S=Runtime\ error\ 106\ at\ [0-9A-F]{8}$'\r'$ ]] ||
+    { echo "on abc: status $status, output '$output'"; return 1; }
+}
+
+sumsCheck() { (cd "$dist" && sha256sum --quiet -c SHA256SUMS); }
+check "SHA256SUMS" sumsCheck
+
+# Debian packages: fields, contents, and the program.
+debian() {
+  local deb=$1 root=$work/$(basename "$1" .deb) architecture runner=()
+  architecture=$(dpkg-deb -f "$deb" Architecture) || return 1
+  [ -z "$(dpkg-deb -f "$deb" Depends)" ] || { echo "depends on $(dpkg-deb -f "$deb" Depends)"; return 1; }
+  [[ $deb == *_"$architecture".deb ]] || { echo "Architecture $architecture"; return 1; }
+  dpkg-deb -x "$deb" "$root" || return 1
+  [ -f "$root/usr/share/man/man1/skcalc.1.gz" ] || { echo "no manual page"; return 1; }
+  case $architecture in
+    amd64) ;;
+    arm64) runner=(qemu-aarch64) ;;
+    riscv64) runner=(qemu-riscv64) ;;
+    i386) runner=(qemu-i386) ;;
+    *) echo "no way to run $architecture here"; return 1 ;;
+  esac
+  runsDialogue "${runner[@]}" "$root/usr/bin/skcalc"
+}
+
+# A text for Windows: every line ends in CR LF, no backspace or escape.
+windowsText() {
+  local file=$1
+  [ -s "$file" ] || { echo "no $(basename "$file")"; return 1; }
+  if LC_ALL=C grep -qv $'\r$' "$file"; then echo "$(basename "$file") has a line without CR"; return 1; fi
+  if LC_ALL=C grep -q $'[\b\033]' "$file"; then echo "$(basename "$file") holds overstrikes or escapes"; return 1; fi
+}
+
+windows() {
+  local zip=$1 root=$work/$(basename "$1" .zip) program objdump
+  unzip -q "$zip" -d "$work" || return 1
+  program=$root/skcalc.exe
+  [ -f "$program" ] || { echo "no $(basename "$root")/skcalc.exe in $(unzip -Z1 "$zip")"; return 1; }
+  windowsText "$root/README.txt" && windowsText "$root/skcalc.txt" || return 1
+  grep -q '^EXIT STATUS' "$root/skcalc.txt" || { echo "skcalc.txt is not the manual"; return 1; }
+  case $zip in *win64.zip) objdump=x86_64-w64-mingw32-objdump ;; *) objdump=i686-w64-mingw32-objdump ;; esac
+  [ "$("$objdump" -p "$program" | grep 'DLL Name' | tr -d ' \t')" = "DLLName:KERNEL32.dll" ] ||
+    { echo "imports: $("$objdump" -p "$program" | grep 'DLL Name')"; return 1; }
+  # The version resource: its texts are UTF-16, the version the package's.
+  local version=${root##*/skcalc-}
+  version=${version%-win*}
+  strings -el "$program" >"$work/resource"
+  grep -qx 'skcalc console calculator' "$work/resource" && grep -qx "$version" "$work/resource" ||
+    { echo "no version resource for $version: $(tr '\n' ' ' <"$work/resource")"; return 1; }
+  case $zip in
+    *win64.zip) runsDialogue "$WINELOADER" "$program" ;;
+  esac
+}
+
+# The sources build and run as a clone does, through their own make run.
+sources() {
+  local tarball=$1 root=$work/$(basename "$1" .tar.gz)
+  tar -xzf "$tarball" -C "$work" || return 1
+  [ -f "$root/CMakePresets.json" ] && [ -f "$root/tests/corpus/dialogues.tsv" ] ||
+    { echo "not the whole tree: $(tar -tzf "$tarball" | head -5)"; return 1; }
+  [ -z "$(tar -tzf "$tarball" | grep -E '/(\.git|build[^/]*|dist)/')" ] ||
+    { echo "holds history, build folders or packages"; return 1; }
+  (unset MAKEFLAGS MAKELEVEL MFLAGS CMAKE_FLAGS; cd "$root" && typicalDialogue make run)
+}
+
+# One server and a prepared prefix, as the Windows tests use them: an
+# exception no handler takes ends the process, nobody is asked.
+startWine() {
+  export WINEPREFIX=$win64/wineprefix WINELOADER=/usr/lib/wine/wine64 WINESERVER=/usr/lib/wine/wineserver
+  export WINEDEBUG=-all WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree=;mshtml="
+  local aeDebug='HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug'
+  mkdir -p "$WINEPREFIX"
+  "$WINESERVER" -p
+  if [ ! -e "$WINEPREFIX/.skcalcPrepared" ]; then
+    { "$WINELOADER" wineboot --init &&
+      "$WINELOADER" reg add "$aeDebug" /v Debugger /d "" /f &&
+      "$WINELOADER" reg add "$aeDebug" /v Auto /d 1 /f &&
+      touch "$WINEPREFIX/.skcalcPrepared"; } </dev/null >"$work/wine.log" 2>&1 || return 1
+  fi
+  # The prefix's services start with the first program and keep its handles.
+  "$WINELOADER" wineboot </dev/null >>"$work/wine.log" 2>&1
+}
+
+count=0
+for deb in "$dist"/*.deb; do
+  [ -e "$deb" ] || continue
+  check "$(basename "$deb")" debian "$deb"
+  count=$((count + 1))
+done
+for tarball in "$dist"/*.tar.gz; do
+  [ -e "$tarball" ] || continue
+  check "$(basename "$tarball")" sources "$tarball"
+  count=$((count + 1))
+done
+if ls "$dist"/*.zip >/dev/null 2>&1; then
+  startWine || { echo "cannot prepare the Wine prefix: $(tail -5 "$work/wine.log")"; exit 1; }
+fi
+for zip in "$dist"/*.zip; do
+  [ -e "$zip" ] || continue
+  check "$(basename "$zip")" windows "$zip"
+  count=$((count + 1))
+done
+echo "packages: $count; checks: $passed passed, $failed failed"
+[ "$failed" -eq 0 ] && [ "$count" -gt 0 ]
