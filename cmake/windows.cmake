@@ -6,8 +6,10 @@ target_compile_definitions(skcalcProduct INTERFACE WIN32_LEAN_AND_MEAN _WIN32_WI
 
 # The block routines stand in for the C library's memcpy and memset, which
 # the compiler's own code calls; link-time optimisation would drop them
-# before that code exists.
+# before that code exists. The entry function is assembly, which the linker
+# finds in an archive only in a regular object.
 set_source_files_properties(${PROJECT_SOURCE_DIR}/platform/win32/memoryRoutines.cpp
+                            ${PROJECT_SOURCE_DIR}/platform/win32/entryPoint.cpp
                             PROPERTIES COMPILE_OPTIONS -fno-lto)
 
 if(CMAKE_SIZEOF_VOID_P EQUAL 4)
