@@ -110,40 +110,40 @@ bool privilegedCode(const unsigned char* code, size_t length)
     return inRanges(second, privilegedTwoByte, sizeof privilegedTwoByte / sizeof privilegedTwoByte[0]);
 }
 
-#elif defined(__aarch64__)
+#elif defined(__aarch64__) || defined(__riscv)
 
+// Instructions of one little-endian 32-bit word; a shorter compressed one is
+// never privileged.
 constexpr size_t longestInstruction = 4;
 
+#if defined(__aarch64__)
 // The system class (MSR, MRS, SYS, SYSL): its hints and barriers always run,
 // so one refused here wanted a system register or operation of a higher
 // exception level. Then the calls of the hypervisor and secure monitor (HVC,
 // SMC) and the return from an exception (ERET).
-bool privilegedCode(const unsigned char* code, size_t length)
+bool privilegedWord(uint32_t word)
 {
-    if (length < 4)
-        return false;
-    uint32_t word = code[0] | code[1] << 8 | code[2] << 16 | static_cast<uint32_t>(code[3]) << 24;
     return (word & 0xFFC00000) == 0xD5000000 || (word & 0xFFE0001E) == 0xD4000002 || word == 0xD69F03E0;
 }
-
-#elif defined(__riscv)
-
-constexpr size_t longestInstruction = 4;
-
+#else
 // The SYSTEM opcode: a CSR access whose register belongs to the supervisor
 // or machine level (bits 9 and 8 of its address, 29 and 28 of the word), or
 // sret, mret, wfi and sfence.vma. ecall and ebreak are the program's own.
-bool privilegedCode(const unsigned char* code, size_t length)
+bool privilegedWord(uint32_t word)
 {
-    if (length < 4)
-        return false;
-    uint32_t word = code[0] | code[1] << 8 | code[2] << 16 | static_cast<uint32_t>(code[3]) << 24;
     if ((word & 0x7F) != 0x73)
         return false;
     uint32_t kind = (word >> 12) & 7;
     if (kind != 0)
         return kind != 4 && (word >> 28 & 3) != 0;
     return word == 0x10200073 || word == 0x30200073 || word == 0x10500073 || (word >> 25) == 0x09;
+}
+#endif
+
+bool privilegedCode(const unsigned char* code, size_t length)
+{
+    return length == longestInstruction &&
+           privilegedWord(code[0] | code[1] << 8 | code[2] << 16 | static_cast<uint32_t>(code[3]) << 24);
 }
 
 #endif
