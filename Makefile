@@ -76,8 +76,10 @@ clang: deps
 # AddressSanitizer and UndefinedBehaviorSanitizer, and the libFuzzer targets
 # (clang), each run for FUZZ_SECONDS from the committed corpus. The sanitize
 # test preset leaves out the tests whose subject is the release program
-# itself (its system calls and heap, its package, a fresh machine's build),
-# and keeps SIGFPE with the program: the x87 traps are its own faults.
+# itself (its system calls and heap, its package, a fresh machine's build)
+# and the one that needs SIGSEGV inherited as ignored (the sanitizer's
+# run-time puts its own handler there first), and keeps SIGFPE with the
+# program: the x87 traps are its own faults.
 SANITIZE_BUILD = build-sanitize
 FUZZ_BUILD = build-fuzz
 FUZZ_SECONDS ?= 30
