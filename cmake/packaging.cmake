@@ -85,7 +85,8 @@ set(CPACK_SOURCE_GENERATOR TGZ)
 set(CPACK_SOURCE_PACKAGE_FILE_NAME skcalc-${PROJECT_VERSION})
 # The patterns pass through one more round of CMake's escapes in CPack's file.
 set(CPACK_SOURCE_IGNORE_FILES "^${PROJECT_SOURCE_DIR}/\\\\.git/" "^${PROJECT_SOURCE_DIR}/\\\\.git\\$"
-    "^${PROJECT_SOURCE_DIR}/build[^/]*/" "^${PROJECT_SOURCE_DIR}/dist/" "/__pycache__/")
+    "^${PROJECT_SOURCE_DIR}/build[^/]*/" "^${PROJECT_SOURCE_DIR}/dist/" "^${PROJECT_SOURCE_DIR}/node_modules/"
+    "/__pycache__/")
 # Debian ships manual pages compressed.
 set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/tools/compress-man-pages.cmake)
 include(CPack)

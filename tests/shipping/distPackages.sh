@@ -5,9 +5,10 @@
 # or under the qemu of their processor. Zips are unpacked with unzip, their
 # texts checked for CR LF line ends and plain characters, their programs for
 # imports and version resource, and the 64-bit program run under wine64 (this
-# machine runs no 32-bit Windows code). The sources are unpacked and built by
-# their own `make run`. Wine runs in the prefix of the Windows tests, in the
-# 64-bit build folder.
+# machine runs no 32-bit Windows code). The npm package is installed into a
+# prefix of its own and its skcalc run under Node. The sources are unpacked
+# and built by their own `make run`. Wine runs in the prefix of the Windows
+# tests, in the 64-bit build folder.
 # usage: distPackages.sh DIST WIN64_BUILD
 set -uo pipefail
 dist=$(cd "$1" && pwd)
@@ -101,9 +102,18 @@ sources() {
   tar -xzf "$tarball" -C "$work" || return 1
   [ -f "$root/CMakePresets.json" ] && [ -f "$root/tests/corpus/dialogues.tsv" ] ||
     { echo "not the whole tree: $(tar -tzf "$tarball" | head -5)"; return 1; }
-  [ -z "$(tar -tzf "$tarball" | grep -E '/(\.git|build[^/]*|dist)/')" ] ||
-    { echo "holds history, build folders or packages"; return 1; }
+  [ -z "$(tar -tzf "$tarball" | grep -E '/(\.git|build[^/]*|dist|node_modules)/')" ] ||
+    { echo "holds history, build folders, packages or npm modules"; return 1; }
   (unset MAKEFLAGS MAKELEVEL MFLAGS CMAKE_FLAGS; cd "$root" && typicalDialogue make run)
+}
+
+# The npm package as `npm install -g` installs it, into a prefix of its own:
+# it depends on nothing, so nothing is fetched.
+npmPackage() {
+  local prefix=$work/$(basename "$1" .tgz)
+  npm install -g --prefix "$prefix" --no-audit --no-fund "$1" >"$work/npm.log" 2>&1 ||
+    { tail -5 "$work/npm.log"; return 1; }
+  runsDialogue "$prefix/bin/skcalc"
 }
 
 # One server and a prepared prefix, as the Windows tests use them: an
@@ -133,6 +143,11 @@ done
 for tarball in "$dist"/*.tar.gz; do
   [ -e "$tarball" ] || continue
   check "$(basename "$tarball")" sources "$tarball"
+  count=$((count + 1))
+done
+for tgz in "$dist"/*.tgz; do
+  [ -e "$tgz" ] || continue
+  check "$(basename "$tgz")" npmPackage "$tgz"
   count=$((count + 1))
 done
 if ls "$dist"/*.zip >/dev/null 2>&1; then
