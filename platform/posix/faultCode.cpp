@@ -37,8 +37,9 @@ bool inStackGuard(const siginfo_t* info, const ucontext_t* context)
 }
 
 // On x86 a general protection fault (SI_KERNEL) is either an instruction user
-// code may not run or an access to a non-canonical address; on aarch64 such an
-// instruction is reported as undefined. Only the instruction tells them apart.
+// code may not run or an access to a non-canonical address; on aarch64 and
+// riscv64 such an instruction is reported as illegal. Only the instruction
+// tells them apart.
 bool privilegeFault(int signal, const ucontext_t* context)
 {
     return signal == privilegeSignal && isPrivilegedInstruction(instructionPointer(context));
@@ -68,7 +69,8 @@ uint32_t faultCode(int signal, const siginfo_t* info, const ucontext_t* context)
     case SIGFPE: return floatingFaultCode(info->si_code);
     case SIGSEGV: return accessFaultCode(info, context);
     case SIGILL: return illegalInstructionCode(info, context);
-    // int3 on x86, brk on aarch64: nothing else of this process raises it.
+    // int3 on x86, brk on aarch64, ebreak on riscv64: nothing else of this
+    // process raises it.
     case SIGTRAP: return faultBreakpoint;
     default: return faultUnknown;
     }
