@@ -103,18 +103,26 @@ const TrapCase programCases[] = {
     {"denormal * 4", denormalOperand, 0},
 };
 
-}  // namespace
-
-TEST(ExtendedTraps, ProgramControlWordTrapsInvalidZeroDivideOverflow)
+// Each case in a child under the control word: it faults with its code, or
+// not at all when its code is 0.
+template <size_t count>
+void expectFaults(uint16_t controlWord, const TrapCase (&cases)[count])
 {
-    for (const TrapCase& trapCase : programCases) {
+    for (const TrapCase& trapCase : cases) {
         FaultRecord record;
-        bool faulted = runInChild(programControlWord, trapCase.body, record);
+        bool faulted = runInChild(controlWord, trapCase.body, record);
         EXPECT_EQ(faulted, trapCase.fault != 0) << trapCase.name;
         if (faulted) {
             EXPECT_EQ(record.code, trapCase.fault) << trapCase.name;
         }
     }
+}
+
+}  // namespace
+
+TEST(ExtendedTraps, ProgramControlWordTrapsInvalidZeroDivideOverflow)
+{
+    expectFaults(programControlWord, programCases);
 }
 
 TEST(ExtendedTraps, ResetControlWordTrapsNothing)
@@ -131,14 +139,7 @@ TEST(ExtendedTraps, FlagUnmaskedByALoadTrapsAtTheNextOperation)
         {"load alone", overflowThenUnmask, 0},
         {"load, then 1 + 1", overflowUnmaskThenExactSum, faultFloatOverflow},
     };
-    for (const TrapCase& trapCase : cases) {
-        FaultRecord record;
-        bool faulted = runInChild(resetControlWord, trapCase.body, record);
-        EXPECT_EQ(faulted, trapCase.fault != 0) << trapCase.name;
-        if (faulted) {
-            EXPECT_EQ(record.code, trapCase.fault) << trapCase.name;
-        }
-    }
+    expectFaults(resetControlWord, cases);
 }
 
 // With every exception unmasked the fault is the one the system reports for
