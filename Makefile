@@ -13,8 +13,10 @@ all: build
 # tools/configure configures a folder from its preset when it needs it: never
 # configured, last configure failed or stopped, another preset, or new
 # CMAKE_FLAGS. $(1) is the folder, $(2) the preset, $(3) presets whose folder
-# serves as well.
-configure = CMAKE_FLAGS='$(CMAKE_FLAGS)' tools/configure $(1) $(2) $(3)
+# serves as well. CMAKE_FLAGS reaches it through the environment, exactly as
+# given: quotes in it group words, and nothing in it is run by a shell.
+export CMAKE_FLAGS
+configure = tools/configure $(1) $(2) $(3)
 
 # The program's own packages (musl) are installed where this user may; without
 # them the build falls back to glibc and says so.

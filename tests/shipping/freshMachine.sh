@@ -66,7 +66,14 @@ fi
 
 # A user's shell, not a make that runs this test.
 unset MAKEFLAGS MAKELEVEL MFLAGS
-git clone -q "$source" "$work/clone"
+# A clone of the repository, or, for the unpacked source tarball, which has no
+# history, a copy of the tree without what its own builds left.
+if [ -e "$source/.git" ]; then
+  git clone -q "$source" "$work/clone"
+else
+  mkdir "$work/clone"
+  tar -C "$source" --exclude='./build*' --exclude=./dist --exclude=./node_modules -cf - . | tar -C "$work/clone" -xf -
+fi
 
 # A user who may install nothing, on a copy of the clone of their own: the
 # build falls back to glibc, says so, and the program answers.
@@ -122,6 +129,16 @@ grep -q '^SKCALC_WERROR:BOOL=ON$' build/CMakeCache.txt || fail "make CMAKE_FLAGS
 make CMAKE_FLAGS=-DSKCALC_WERROR=ON build >"$work/flags.log" 2>&1 || fail "make with the same flags: $(tail -20 "$work/flags.log")"
 grep -q 'Configuring done' "$work/flags.log" && fail "make with the same flags configured build/ again"
 echo "make CMAKE_FLAGS=... configures the folder again when the flags change, and only then"
+
+# A value with quotes, spaces, < and > reaches CMake as one word, and no shell
+# makes a file of it.
+maintainer='Jane Doe <jane@example.org>'
+make CMAKE_FLAGS="-DSKCALC_WERROR=ON -DSKCALC_MAINTAINER='$maintainer'" build >"$work/flags.log" 2>&1 ||
+  fail "make with a quoted flag: $(tail -20 "$work/flags.log")"
+grep -qxF "SKCALC_MAINTAINER:STRING=$maintainer" build/CMakeCache.txt ||
+  fail "the quoted flag did not reach CMake: $(grep SKCALC_MAINTAINER build/CMakeCache.txt)"
+[ ! -e jane@example.org ] && [ ! -e 'jane@example.org>' ] || fail "a flag's > made a file"
+echo "make CMAKE_FLAGS=\"-DSKCALC_MAINTAINER='$maintainer'\" reaches CMake as one value"
 
 # The program root built starts as musl's does: no heap, no random bytes, no
 # look at its own file (glibc's static start-up does all three). strace is a
