@@ -67,7 +67,7 @@ install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
 package: build
-	cmake --build $(BUILD) --target package
+	cmake --build $(BUILD) --target debPackage
 
 clang: deps
 	@tools/install-deps fuzz

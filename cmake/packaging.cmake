@@ -1,19 +1,17 @@
-# What an install puts where and the package users download. On Linux: the
-# program in bin/ and its manual page, packed by CPack as a Debian package
-# without dependencies, and the sources as a tarball. On Windows: skcalc.exe, README.txt and the manual as
-# plain text, both with CR LF line ends, in a zip.
+# What an install puts where and the package users download: on Linux the
+# program in bin/ and its manual page, packed as a Debian package
+# (`cmake --build FOLDER --target debPackage`, tools/package-deb); on Windows
+# skcalc.exe with a README, the manual for Windows users and the licence, all
+# texts with CR LF line ends, in a zip (`--target zipPackage`,
+# tools/package-zip). Both are the same bytes wherever they are built, dated by
+# tools/source-date-epoch.
 include(GNUInstallDirs)
 configure_file(doc/skcalc.1.in ${CMAKE_CURRENT_BINARY_DIR}/skcalc.1 @ONLY)
-
-set(CPACK_PACKAGE_NAME skcalc)
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "console calculator for the products S*R*N and N*T")
-# Stripping drops symbols only: code offsets, and so the locations in error
-# lines, stay those of the built program.
-set(CPACK_STRIP_FILES ON)
+set(packageTools ${PROJECT_SOURCE_DIR}/tools)
 
 if(WIN32)
   install(TARGETS skcalc RUNTIME DESTINATION .)
-  # The texts are made when the folder is built in full (as `make package`
+  # The texts are made when the folder is built in full (as `make dist`
   # does), so the calculator alone needs no groff.
   configure_file(doc/README.windows.txt.in ${CMAKE_CURRENT_BINARY_DIR}/README.txt.in @ONLY)
   find_program(SKCALC_GROFF groff)
@@ -24,16 +22,37 @@ if(WIN32)
   add_custom_command(OUTPUT skcalc.txt
     COMMAND ${CMAKE_COMMAND} -DSOURCE=skcalc.1 -DOUTPUT=skcalc.txt -DGROFF=${SKCALC_GROFF} -P ${windowsText}
     DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/skcalc.1 ${windowsText})
-  add_custom_target(windowsTexts ALL DEPENDS README.txt skcalc.txt)
-  install(FILES ${CMAKE_CURRENT_BINARY_DIR}/README.txt ${CMAKE_CURRENT_BINARY_DIR}/skcalc.txt DESTINATION .)
-
-  set(CPACK_GENERATOR ZIP)
+  # Beside its own code the program holds the compiler's support routines
+  # (libgcc) and the import stubs of mingw-w64's KERNEL32 library, nothing of
+  # mingw-w64's C run-time.
   if(CMAKE_SIZEOF_VOID_P EQUAL 8)
-    set(CPACK_SYSTEM_NAME win64)
+    set(mingwComponent mingw-w64-x86-64)
   else()
-    set(CPACK_SYSTEM_NAME win32)
+    set(mingwComponent mingw-w64-i686)
   endif()
-  include(CPack)
+  add_custom_command(OUTPUT LICENSE.txt
+    COMMAND ${packageTools}/license-text libgcc ${mingwComponent} >LICENSE.txt.in
+    COMMAND ${CMAKE_COMMAND} -DSOURCE=LICENSE.txt.in -DOUTPUT=LICENSE.txt -P ${windowsText}
+    DEPENDS ${PROJECT_SOURCE_DIR}/LICENSE ${packageTools}/license-text ${windowsText})
+  add_custom_target(windowsTexts ALL DEPENDS README.txt skcalc.txt LICENSE.txt)
+  install(FILES ${CMAKE_CURRENT_BINARY_DIR}/README.txt ${CMAKE_CURRENT_BINARY_DIR}/skcalc.txt
+          ${CMAKE_CURRENT_BINARY_DIR}/LICENSE.txt DESTINATION .)
+
+  if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+    set(zipName skcalc-${PROJECT_VERSION}-win64)
+  else()
+    set(zipName skcalc-${PROJECT_VERSION}-win32)
+  endif()
+  set(zipStage ${CMAKE_CURRENT_BINARY_DIR}/zipStage)
+  add_custom_target(zipPackage
+    COMMAND ${CMAKE_COMMAND} -E rm -rf ${zipStage}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${zipStage}
+    COMMAND ${CMAKE_STRIP} --strip-all -o ${zipStage}/skcalc.exe $<TARGET_FILE:skcalc>
+    COMMAND ${packageTools}/package-zip ${zipName}.zip ${zipName} ${zipStage}/skcalc.exe README.txt skcalc.txt
+            LICENSE.txt
+    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+    VERBATIM)
+  add_dependencies(zipPackage skcalc windowsTexts)
   return()
 endif()
 
@@ -42,51 +61,70 @@ install(FILES ${CMAKE_CURRENT_BINARY_DIR}/skcalc.1 DESTINATION ${CMAKE_INSTALL_M
 
 set(SKCALC_MAINTAINER "skcalc maintainers <maintainers@skcalc.invalid>"
     CACHE STRING "Maintainer named in the Debian package")
-set(CPACK_GENERATOR DEB)
-set(CPACK_PACKAGE_CONTACT ${SKCALC_MAINTAINER})
-set(CPACK_PACKAGE_DESCRIPTION
-    "skcalc asks for four real numbers behind the prompts S=, R=, N= and T= and
-prints SK = S*R*N and TK = N*T in fixed notation with two decimals. All
-arithmetic runs in the 80-bit extended format of the x87 unit, in software on
-processors without one. A failed run ends with one numbered run-time error
-line and that number as exit status.")
-set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_SECTION math)
-set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# The llvm-strip that a clang++ build picks fails on a static glibc executable
-# and leaves it whole; the strip of binutils handles the output of both
-# compilers.
-if(NOT CMAKE_CROSSCOMPILING)
-  find_program(SKCALC_BINUTILS_STRIP NAMES x86_64-linux-gnu-strip strip)
-  if(SKCALC_BINUTILS_STRIP)
-    set(CMAKE_STRIP ${SKCALC_BINUTILS_STRIP})
-  endif()
-endif()
-# A cross build's package is for the processor it was built for, by Debian's
-# name for it.
+
+# Debian's name for the processor the program is built for.
 if(CMAKE_CROSSCOMPILING)
   set(debianArchitectures aarch64=arm64 riscv64=riscv64 i686=i386)
   foreach(pair IN LISTS debianArchitectures)
     string(REPLACE "=" ";" pair ${pair})
     list(GET pair 0 processor)
     if(processor STREQUAL CMAKE_SYSTEM_PROCESSOR)
-      list(GET pair 1 CPACK_DEBIAN_PACKAGE_ARCHITECTURE)
+      list(GET pair 1 skcalcDebianArchitecture)
     endif()
   endforeach()
+else()
+  execute_process(COMMAND dpkg --print-architecture OUTPUT_VARIABLE skcalcDebianArchitecture
+                  OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
 endif()
-# The static executable needs no shared library, so the package depends on
-# nothing; a dynamic build takes its dependencies from the libraries it uses.
-if(NOT SKCALC_STATIC)
-  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+
+# The C library a static program holds, by the Debian source package it was
+# built from: musl's own, or the GNU C library that the cross compiler's
+# package names as built from, or the native one.
+set(skcalcBuiltUsing "")
+set(skcalcLibraryStanza "")
+if(SKCALC_STATIC)
+  if(skcalcMusl)
+    set(libraryPackage musl-dev)
+    set(stanza musl)
+  elseif(CMAKE_CROSSCOMPILING)
+    set(libraryPackage libc6-dev-${skcalcDebianArchitecture}-cross)
+    set(stanza glibc)
+  else()
+    set(libraryPackage libc6-dev)
+    set(stanza glibc)
+  endif()
+  execute_process(COMMAND dpkg-query -W "-f=\${source:Package} (= \${source:Version})|\${Built-Using}|\${source:Upstream-Version}"
+                  ${libraryPackage} OUTPUT_VARIABLE libraryFacts ERROR_QUIET)
+  string(REPLACE "|" ";" libraryFacts "${libraryFacts}")
+  list(LENGTH libraryFacts factCount)
+  if(factCount EQUAL 3)
+    list(GET libraryFacts 0 skcalcLibrarySource)
+    list(GET libraryFacts 2 skcalcLibraryVersion)
+    list(GET libraryFacts 1 crossBuiltUsing)
+    if(CMAKE_CROSSCOMPILING AND crossBuiltUsing MATCHES "(glibc \\(= ([^)]+)\\))")
+      set(skcalcLibrarySource ${CMAKE_MATCH_1})
+      string(REGEX REPLACE "-[^-]*$" "" skcalcLibraryVersion ${CMAKE_MATCH_2})
+    endif()
+    set(skcalcBuiltUsing "Built-Using: ${skcalcLibrarySource}\n")
+    configure_file(packaging/debian/${stanza}.stanza.in ${CMAKE_CURRENT_BINARY_DIR}/debian/${stanza}.stanza @ONLY)
+    file(READ ${CMAKE_CURRENT_BINARY_DIR}/debian/${stanza}.stanza skcalcLibraryStanza)
+    string(APPEND skcalcLibraryStanza "\n")
+  endif()
 endif()
-# The sources as a tarball (`make package_source`): the tree without its
-# history, build folders and packages.
-set(CPACK_SOURCE_GENERATOR TGZ)
-set(CPACK_SOURCE_PACKAGE_FILE_NAME skcalc-${PROJECT_VERSION})
-# The patterns pass through one more round of CMake's escapes in CPack's file.
-set(CPACK_SOURCE_IGNORE_FILES "^${PROJECT_SOURCE_DIR}/\\\\.git/" "^${PROJECT_SOURCE_DIR}/\\\\.git\\$"
-    "^${PROJECT_SOURCE_DIR}/build[^/]*/" "^${PROJECT_SOURCE_DIR}/dist/" "^${PROJECT_SOURCE_DIR}/node_modules/"
-    "/__pycache__/")
-# Debian ships manual pages compressed.
-set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/tools/compress-man-pages.cmake)
-include(CPack)
+configure_file(packaging/debian/control.in ${CMAKE_CURRENT_BINARY_DIR}/debian/control @ONLY)
+configure_file(packaging/debian/copyright.in ${CMAKE_CURRENT_BINARY_DIR}/debian/copyright @ONLY)
+
+# The llvm-strip that a clang++ build picks fails on a static glibc executable
+# and leaves it whole; the strip of binutils handles the output of both
+# compilers.
+set(skcalcStrip ${CMAKE_STRIP})
+if(NOT CMAKE_CROSSCOMPILING)
+  find_program(SKCALC_BINUTILS_STRIP NAMES x86_64-linux-gnu-strip strip)
+  if(SKCALC_BINUTILS_STRIP)
+    set(skcalcStrip ${SKCALC_BINUTILS_STRIP})
+  endif()
+endif()
+add_custom_target(debPackage
+  COMMAND ${packageTools}/package-deb ${CMAKE_CURRENT_BINARY_DIR} ${skcalcStrip}
+  VERBATIM)
+add_dependencies(debPackage skcalc)

@@ -27,7 +27,7 @@ target_link_libraries(trapProbe PRIVATE skcore skcalcProduct)
 skcalcWasiModule(trapProbe)
 
 # The npm package (`make npm`): the Node launcher (web/node), the module and
-# the package's README, packed by npm into skcalc-<version>.tgz here.
+# the package's README, packed by npm into skcalc-<version>-node.tgz here.
 find_program(SKCALC_NPM npm)
 if(SKCALC_NPM)
   set(npmStage ${CMAKE_BINARY_DIR}/package)
@@ -37,6 +37,8 @@ if(SKCALC_NPM)
     COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/web/node/skcalc.js
             ${PROJECT_SOURCE_DIR}/web/node/runModule.js $<TARGET_FILE:skcalc> ${npmStage}
     COMMAND ${SKCALC_NPM} pack --silent --pack-destination ${CMAKE_BINARY_DIR}
+    COMMAND ${CMAKE_COMMAND} -E rename ${CMAKE_BINARY_DIR}/skcalc-${PROJECT_VERSION}.tgz
+            ${CMAKE_BINARY_DIR}/skcalc-${PROJECT_VERSION}-node.tgz
     WORKING_DIRECTORY ${npmStage}
     VERBATIM)
   add_dependencies(npmPackage skcalc)

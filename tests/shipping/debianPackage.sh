@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Builds the Debian package with CPack, checks its control fields and contents,
-# unpacks it into a temporary root with dpkg-deb and runs the unpacked program.
+# Builds the Debian package with tools/package-deb, checks its control fields
+# and contents, unpacks it into a temporary root with dpkg-deb and runs the
+# unpacked program.
 set -euo pipefail
-cpack=$1 build=$2 version=$3 built=$4
+packageDeb=$1 build=$2 strip=$3 version=$4 built=$5
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 source "$(dirname "$0")/dialogue.sh"
@@ -15,10 +16,9 @@ fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-"$cpack" --config "$build/CPackConfig.cmake" -G DEB -B "$work/out" >"$work/cpack.log" 2>&1 ||
-  fail "cpack failed: $(cat "$work/cpack.log")"
-deb=$work/out/skcalc_${version}_amd64.deb
-[ -f "$deb" ] || fail "no $(basename "$deb"); cpack made: $(ls "$work/out")"
+made=$("$packageDeb" "$build" "$strip" 2>"$work/package.log") || fail "package-deb failed: $(cat "$work/package.log")"
+deb=$work/skcalc_${version}_amd64.deb
+mv "$made" "$deb" || fail "no $(basename "$deb"); package-deb made '$made'"
 
 field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Package)" = skcalc ] || fail "Package is '$(field Package)'"
@@ -33,13 +33,20 @@ description=$(field Description)
   fail "Description summary is '$(head -n1 <<<"$description")'"
 grep -q 'x87' <<<"$description" || fail "Description has no long text: $description"
 
-# Exactly the program and its compressed page, owned by root.
+# Exactly the program, its compressed page, the copyright and changelog files
+# and lintian's overrides, owned by root, in directories of mode 755.
 dpkg-deb -c "$deb" >"$work/contents"
 grep -qE '^-rwxr-xr-x root/root .* \./usr/bin/skcalc$' "$work/contents" ||
   fail "no root-owned executable ./usr/bin/skcalc in: $(cat "$work/contents")"
-grep -qE '^-rw-r--r-- root/root .* \./usr/share/man/man1/skcalc\.1\.gz$' "$work/contents" ||
-  fail "no root-owned ./usr/share/man/man1/skcalc.1.gz in: $(cat "$work/contents")"
-[ "$(grep -c '^-' "$work/contents")" -eq 2 ] || fail "unexpected files: $(cat "$work/contents")"
+for file in usr/share/man/man1/skcalc.1.gz usr/share/doc/skcalc/copyright usr/share/doc/skcalc/changelog.gz \
+            usr/share/lintian/overrides/skcalc; do
+  grep -qE "^-rw-r--r-- root/root .* \./${file//./\\.}\$" "$work/contents" ||
+    fail "no root-owned ./$file of mode 644 in: $(cat "$work/contents")"
+done
+[ "$(grep -c '^-' "$work/contents")" -eq 5 ] || fail "unexpected files: $(cat "$work/contents")"
+[ -z "$(grep '^d' "$work/contents" | grep -v '^drwxr-xr-x root/root ')" ] ||
+  fail "directories not of mode 755: $(grep '^d' "$work/contents")"
+[[ $(field Built-Using) =~ ^(musl|glibc)\ \(=\ [^\)]+\)$ ]] || fail "Built-Using is '$(field Built-Using)'"
 
 root=$work/root
 dpkg-deb -x "$deb" "$root"
