@@ -31,7 +31,7 @@ if(WIN32)
     set(mingwComponent mingw-w64-i686)
   endif()
   add_custom_command(OUTPUT LICENSE.txt
-    COMMAND ${packageTools}/license-text libgcc ${mingwComponent} >LICENSE.txt.in
+    COMMAND ${packageTools}/license-text LICENSE.txt.in libgcc ${mingwComponent}
     COMMAND ${CMAKE_COMMAND} -DSOURCE=LICENSE.txt.in -DOUTPUT=LICENSE.txt -P ${windowsText}
     DEPENDS ${PROJECT_SOURCE_DIR}/LICENSE ${packageTools}/license-text ${windowsText})
   add_custom_target(windowsTexts ALL DEPENDS README.txt skcalc.txt LICENSE.txt)

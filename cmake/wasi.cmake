@@ -26,8 +26,10 @@ add_executable(trapProbe EXCLUDE_FROM_ALL tests/wasm/trapProbe.cpp)
 target_link_libraries(trapProbe PRIVATE skcore skcalcProduct)
 skcalcWasiModule(trapProbe)
 
-# The npm package (`make npm`): the Node launcher (web/node), the module and
-# the package's README, packed by npm into skcalc-<version>-node.tgz here.
+# The npm package (`make npm`): the Node launcher (web/node), the module, the
+# package's README and the licence with the notices of the C library and
+# compiler routines linked into the module, packed by npm into skcalc-<version>-node.tgz here,
+# with the same modes whatever the builder's umask.
 find_program(SKCALC_NPM npm)
 if(SKCALC_NPM)
   set(npmStage ${CMAKE_BINARY_DIR}/package)
@@ -36,6 +38,9 @@ if(SKCALC_NPM)
   add_custom_target(npmPackage
     COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/web/node/skcalc.js
             ${PROJECT_SOURCE_DIR}/web/node/runModule.js $<TARGET_FILE:skcalc> ${npmStage}
+    COMMAND ${PROJECT_SOURCE_DIR}/tools/license-text ${npmStage}/LICENSE wasi-libc compiler-rt
+    COMMAND chmod 644 ${npmStage}/skcalc.wasm ${npmStage}/runModule.js ${npmStage}/LICENSE
+    COMMAND chmod 755 ${npmStage}/skcalc.js
     COMMAND ${SKCALC_NPM} pack --silent --pack-destination ${CMAKE_BINARY_DIR}
     COMMAND ${CMAKE_COMMAND} -E rename ${CMAKE_BINARY_DIR}/skcalc-${PROJECT_VERSION}.tgz
             ${CMAKE_BINARY_DIR}/skcalc-${PROJECT_VERSION}-node.tgz

@@ -1,18 +1,20 @@
 #!/usr/bin/env bash
 # The packages in dist/ as users get them: the sums check, and each package is
 # unpacked and its program run on the typical dialogue and on an answer that
-# is not a number. Debian packages are unpacked with dpkg-deb and run natively
-# or under the qemu of their processor. Zips are unpacked with unzip, their
+# is not a number. Debian packages pass lintian, with no error or warning, and
+# are unpacked with dpkg-deb and run natively or under the qemu of their
+# processor. Zips are unpacked with unzip, their
 # texts checked for CR LF line ends and plain characters, their programs for
 # imports and version resource, and the 64-bit program run under wine64 (this
 # machine runs no 32-bit Windows code). The npm package is installed into a
-# prefix of its own and its skcalc run under Node. The sources are unpacked
-# and built by their own `make run`. Wine runs in the prefix of the Windows
+# prefix of its own and its skcalc run under Node. The sources hold exactly the
+# files of the commit, and are unpacked and built by their own `make run`. Wine runs in the prefix of the Windows
 # tests, in the 64-bit build folder.
 # usage: distPackages.sh DIST WIN64_BUILD
 set -uo pipefail
 dist=$(cd "$1" && pwd)
 win64=$(cd "$2" && pwd)
+here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"; [ -z "${WINEPREFIX:-}" ] || "$WINESERVER" -k 2>/dev/null' EXIT
 
@@ -57,6 +59,9 @@ debian() {
   [[ $deb == *_"$architecture".deb ]] || { echo "Architecture $architecture"; return 1; }
   dpkg-deb -x "$deb" "$root" || return 1
   [ -f "$root/usr/share/man/man1/skcalc.1.gz" ] || { echo "no manual page"; return 1; }
+  grep -q '^License: MIT' "$root/usr/share/doc/skcalc/copyright" || { echo "no MIT licence in its copyright"; return 1; }
+  lintian -EvIL +pedantic "$deb" >"$work/lintian" 2>&1
+  if grep -E '^[EW]: ' "$work/lintian"; then return 1; fi
   case $architecture in
     amd64) ;;
     arm64) runner=(qemu-aarch64) ;;
@@ -80,7 +85,8 @@ windows() {
   unzip -q "$zip" -d "$work" || return 1
   program=$root/skcalc.exe
   [ -f "$program" ] || { echo "no $(basename "$root")/skcalc.exe in $(unzip -Z1 "$zip")"; return 1; }
-  windowsText "$root/README.txt" && windowsText "$root/skcalc.txt" || return 1
+  windowsText "$root/README.txt" && windowsText "$root/skcalc.txt" && windowsText "$root/LICENSE.txt" || return 1
+  grep -q '^MIT License' "$root/LICENSE.txt" || { echo "LICENSE.txt is not the MIT licence"; return 1; }
   grep -q '^EXIT STATUS' "$root/skcalc.txt" || { echo "skcalc.txt is not the manual"; return 1; }
   case $zip in *win64.zip) objdump=x86_64-w64-mingw32-objdump ;; *) objdump=i686-w64-mingw32-objdump ;; esac
   [ "$("$objdump" -p "$program" | grep 'DLL Name' | tr -d ' \t')" = "DLLName:KERNEL32.dll" ] ||
@@ -96,14 +102,18 @@ windows() {
   esac
 }
 
-# The sources build and run as a clone does, through their own make run.
+# The sources are the files of the commit and its date stamp, and build and
+# run as a clone does, through their own make run.
 sources() {
-  local tarball=$1 root=$work/$(basename "$1" .tar.gz)
+  local tarball=$1 root=$work/$(basename "$1" .tar.gz) name
+  name=$(basename "$root")
   tar -xzf "$tarball" -C "$work" || return 1
-  [ -f "$root/CMakePresets.json" ] && [ -f "$root/tests/corpus/dialogues.tsv" ] ||
-    { echo "not the whole tree: $(tar -tzf "$tarball" | head -5)"; return 1; }
-  [ -z "$(tar -tzf "$tarball" | grep -E '/(\.git|build[^/]*|dist|node_modules)/')" ] ||
-    { echo "holds history, build folders, packages or npm modules"; return 1; }
+  tar -tzf "$tarball" | grep -v '/$' | sed "s|^$name/||" | LC_ALL=C sort >"$work/sourceFiles"
+  { git -C "$here/../.." ls-files; echo source-date-epoch; } | LC_ALL=C sort >"$work/commitFiles"
+  diff "$work/commitFiles" "$work/sourceFiles" >"$work/sourceDiff" ||
+    { echo "not the files of the commit: $(head -10 "$work/sourceDiff")"; return 1; }
+  [ "$(cat "$root/source-date-epoch")" = "$(git -C "$here/../.." log -1 --format=%ct)" ] ||
+    { echo "source-date-epoch is not the commit's time"; return 1; }
   (unset MAKEFLAGS MAKELEVEL MFLAGS CMAKE_FLAGS; cd "$root" && typicalDialogue make run)
 }
 
@@ -113,6 +123,7 @@ npmPackage() {
   local prefix=$work/$(basename "$1" .tgz)
   npm install -g --prefix "$prefix" --no-audit --no-fund "$1" >"$work/npm.log" 2>&1 ||
     { tail -5 "$work/npm.log"; return 1; }
+  grep -q '^MIT License' "$prefix/lib/node_modules/skcalc/LICENSE" || { echo "no LICENSE"; return 1; }
   runsDialogue "$prefix/bin/skcalc"
 }
 
@@ -159,4 +170,4 @@ for zip in "$dist"/*.zip; do
   count=$((count + 1))
 done
 echo "packages: $count; checks: $passed passed, $failed failed"
-[ "$failed" -eq 0 ] && [ "$count" -gt 0 ]
+[ "$failed" -eq 0 ] && [ "$count" -eq 8 ]
