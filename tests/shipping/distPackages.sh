@@ -13,6 +13,7 @@
 # usage: distPackages.sh DIST WIN64_BUILD
 set -uo pipefail
 dist=$(cd "$1" && pwd)
+mkdir -p "$2"
 win64=$(cd "$2" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
