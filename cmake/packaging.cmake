@@ -1,7 +1,7 @@
 # What an install puts where and the package users download. On Linux: the
 # program in bin/ and its manual page, packed by CPack as a Debian package
-# without dependencies, and the sources as a tarball. On Windows: skcalc.exe, README.txt and the manual as
-# plain text, both with CR LF line ends, in a zip.
+# without dependencies, and the sources as a tarball. On Windows: skcalc.exe,
+# README.txt and the manual skcalc.txt, both with CR LF line ends, in a zip.
 include(GNUInstallDirs)
 configure_file(doc/skcalc.1.in ${CMAKE_CURRENT_BINARY_DIR}/skcalc.1 @ONLY)
 
@@ -13,17 +13,15 @@ set(CPACK_STRIP_FILES ON)
 
 if(WIN32)
   install(TARGETS skcalc RUNTIME DESTINATION .)
-  # The texts are made when the folder is built in full (as `make package`
-  # does), so the calculator alone needs no groff.
-  configure_file(doc/README.windows.txt.in ${CMAKE_CURRENT_BINARY_DIR}/README.txt.in @ONLY)
-  find_program(SKCALC_GROFF groff)
+  # The texts for Windows users, README.txt and the manual skcalc.txt, are
+  # written for them (doc/*.windows.txt.in) and given CR LF line ends.
   set(windowsText ${PROJECT_SOURCE_DIR}/cmake/windowsText.cmake)
-  add_custom_command(OUTPUT README.txt
-    COMMAND ${CMAKE_COMMAND} -DSOURCE=README.txt.in -DOUTPUT=README.txt -P ${windowsText}
-    DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/README.txt.in ${windowsText})
-  add_custom_command(OUTPUT skcalc.txt
-    COMMAND ${CMAKE_COMMAND} -DSOURCE=skcalc.1 -DOUTPUT=skcalc.txt -DGROFF=${SKCALC_GROFF} -P ${windowsText}
-    DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/skcalc.1 ${windowsText})
+  foreach(text README skcalc)
+    configure_file(doc/${text}.windows.txt.in ${CMAKE_CURRENT_BINARY_DIR}/${text}.txt.in @ONLY)
+    add_custom_command(OUTPUT ${text}.txt
+      COMMAND ${CMAKE_COMMAND} -DSOURCE=${text}.txt.in -DOUTPUT=${text}.txt -P ${windowsText}
+      DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/${text}.txt.in ${windowsText})
+  endforeach()
   add_custom_target(windowsTexts ALL DEPENDS README.txt skcalc.txt)
   install(FILES ${CMAKE_CURRENT_BINARY_DIR}/README.txt ${CMAKE_CURRENT_BINARY_DIR}/skcalc.txt DESTINATION .)
 
