@@ -47,8 +47,7 @@ static bool equals(const char* bytes, uint32_t length, TextSpan text)
 
 static TextStream& writeLine(TextStream& stream, TextSpan line)
 {
-    TextSpan lineEnd(textLineEnd, static_cast<uint32_t>(__builtin_strlen(textLineEnd)));
-    return writeString(writeString(stream, line, 0), lineEnd, 0);
+    return writeString(writeString(stream, line, 0), TextSpan(textLineEnd, textLineEndLength), 0);
 }
 
 [[noreturn]] static void answer(bool usage)

@@ -23,8 +23,9 @@ constexpr uint32_t fileTypePipe = 3;
 extern const uint32_t endOfInputError;
 
 // The line end of the texts the program writes beyond the dialogue (its
-// usage and version): LF, CR LF on Windows.
+// usage and version), and its length: LF, CR LF on Windows.
 extern const char textLineEnd[];
+extern const uint32_t textLineEndLength;
 
 // The first argument after the program's name, its bytes copied into buffer:
 // returns its length, 0 when there is none, capacity + 1 when it does not fit

@@ -2,6 +2,7 @@
 #include "platform/platform.h"
 
 const char textLineEnd[] = "\n";
+const uint32_t textLineEndLength = sizeof textLineEnd - 1;
 
 uint32_t firstArgument(char** vector, char* buffer, uint32_t capacity)
 {

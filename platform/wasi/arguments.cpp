@@ -6,6 +6,7 @@
 #include <wasi/api.h>
 
 const char textLineEnd[] = "\n";
+const uint32_t textLineEndLength = sizeof textLineEnd - 1;
 
 constexpr __wasi_size_t argumentSlots = 16;
 constexpr __wasi_size_t argumentBytes = 1024;

@@ -9,6 +9,7 @@
 #include <windows.h>
 
 const char textLineEnd[] = "\r\n";
+const uint32_t textLineEndLength = sizeof textLineEnd - 1;
 
 static bool isBlank(wchar_t unit) { return unit == L' ' || unit == L'\t'; }
 
