@@ -32,7 +32,8 @@ def expected_text(field, line_end, version):
             body = b"skcalc @VERSION@\n" + text.read()
     else:
         body = unescape(field)
-    return body.replace(b"@VERSION@", version).replace(b"\n", line_end)
+    # The error line ends in CR LF everywhere; only the other line ends are the platform's.
+    return re.sub(rb"(?<!\r)\n", line_end, body.replace(b"@VERSION@", version))
 
 
 def load(line_end):
