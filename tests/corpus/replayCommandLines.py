@@ -45,7 +45,8 @@ def load(line_end):
             if not line or line.startswith("#"):
                 continue
             status, arguments, given, expected = line.split("\t")
-            cases.append((number, int(status), arguments.split(" "), unescape(given),
+            arguments = [unescape(argument) for argument in arguments.split(" ") if argument]
+            cases.append((number, int(status), arguments, unescape(given),
                           expected_text(expected, line_end, version)))
     return cases
 
@@ -75,7 +76,7 @@ def main():
         else:
             failed += 1
             print("line %d: %s\n  expected %d '%s'\n  got      %d '%s' '%s'"
-                  % (number, " ".join(arguments), status, escape(expected), done.returncode,
+                  % (number, " ".join(map(escape, arguments)), status, escape(expected), done.returncode,
                      escape(done.stdout), escape(done.stderr)))
     if full_status is not None:
         for option in ("--help", "--version"):
