@@ -1,3 +1,8 @@
+#include "app/commandLine.h"
 #include "app/dialogue.h"
 
-int main() { runDialogue(); }
+int main(int, char** arguments)
+{
+    answerCommandLine(arguments);
+    runDialogue();
+}

@@ -11,17 +11,15 @@ set(packageTools ${PROJECT_SOURCE_DIR}/tools)
 
 if(WIN32)
   install(TARGETS skcalc RUNTIME DESTINATION .)
-  # The texts are made when the folder is built in full (as `make dist`
-  # does), so the calculator alone needs no groff.
-  configure_file(doc/README.windows.txt.in ${CMAKE_CURRENT_BINARY_DIR}/README.txt.in @ONLY)
-  find_program(SKCALC_GROFF groff)
+  # The texts for Windows users, README.txt and the manual skcalc.txt, are
+  # written for them (doc/*.windows.txt.in) and given CR LF line ends.
   set(windowsText ${PROJECT_SOURCE_DIR}/cmake/windowsText.cmake)
-  add_custom_command(OUTPUT README.txt
-    COMMAND ${CMAKE_COMMAND} -DSOURCE=README.txt.in -DOUTPUT=README.txt -P ${windowsText}
-    DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/README.txt.in ${windowsText})
-  add_custom_command(OUTPUT skcalc.txt
-    COMMAND ${CMAKE_COMMAND} -DSOURCE=skcalc.1 -DOUTPUT=skcalc.txt -DGROFF=${SKCALC_GROFF} -P ${windowsText}
-    DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/skcalc.1 ${windowsText})
+  foreach(text README skcalc)
+    configure_file(doc/${text}.windows.txt.in ${CMAKE_CURRENT_BINARY_DIR}/${text}.txt.in @ONLY)
+    add_custom_command(OUTPUT ${text}.txt
+      COMMAND ${CMAKE_COMMAND} -DSOURCE=${text}.txt.in -DOUTPUT=${text}.txt -P ${windowsText}
+      DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/${text}.txt.in ${windowsText})
+  endforeach()
   # Beside its own code the program holds the compiler's support routines
   # (libgcc) and the import stubs of mingw-w64's KERNEL32 library, nothing of
   # mingw-w64's C run-time.

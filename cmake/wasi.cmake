@@ -27,23 +27,26 @@ target_link_libraries(trapProbe PRIVATE skcore skcalcProduct)
 skcalcWasiModule(trapProbe)
 
 # The npm package (`make npm`): the Node launcher (web/node), the module, the
-# package's README and the licence with the notices of the C library and
-# compiler routines linked into the module, packed by npm into skcalc-<version>-node.tgz here,
-# with the same modes whatever the builder's umask.
+# manual page, the package's README and the licence with the notices of the
+# C library and compiler routines linked into the module, packed by npm into
+# skcalc-<version>-node.tgz here. npm fixes the members' times and order;
+# their modes are set here, so the same tree packs to the same bytes whatever
+# the umask.
 find_program(SKCALC_NPM npm)
 if(SKCALC_NPM)
   set(npmStage ${CMAKE_BINARY_DIR}/package)
+  set(npmPackage ${CMAKE_BINARY_DIR}/skcalc-${PROJECT_VERSION}-node.tgz)
   configure_file(web/node/package.json.in ${npmStage}/package.json @ONLY)
   configure_file(web/node/README.md ${npmStage}/README.md @ONLY)
   add_custom_target(npmPackage
     COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/web/node/skcalc.js
-            ${PROJECT_SOURCE_DIR}/web/node/runModule.js $<TARGET_FILE:skcalc> ${npmStage}
+            ${PROJECT_SOURCE_DIR}/web/node/runModule.js $<TARGET_FILE:skcalc> ${CMAKE_BINARY_DIR}/skcalc.1
+            ${npmStage}
     COMMAND ${PROJECT_SOURCE_DIR}/tools/license-text ${npmStage}/LICENSE wasi-libc compiler-rt
-    COMMAND chmod 644 ${npmStage}/skcalc.wasm ${npmStage}/runModule.js ${npmStage}/LICENSE
-    COMMAND chmod 755 ${npmStage}/skcalc.js
+    COMMAND chmod 644 package.json README.md runModule.js skcalc.wasm skcalc.1 LICENSE
+    COMMAND chmod 755 . skcalc.js
     COMMAND ${SKCALC_NPM} pack --silent --pack-destination ${CMAKE_BINARY_DIR}
-    COMMAND ${CMAKE_COMMAND} -E rename ${CMAKE_BINARY_DIR}/skcalc-${PROJECT_VERSION}.tgz
-            ${CMAKE_BINARY_DIR}/skcalc-${PROJECT_VERSION}-node.tgz
+    COMMAND ${CMAKE_COMMAND} -E rename ${CMAKE_BINARY_DIR}/skcalc-${PROJECT_VERSION}.tgz ${npmPackage}
     WORKING_DIRECTORY ${npmStage}
     VERBATIM)
   add_dependencies(npmPackage skcalc)

@@ -1,7 +1,9 @@
 # WebAssembly: `make wasm` builds the calculator as a WASI module
 # (build-wasm/skcalc.wasm), `make npm` packs it with its Node launcher
-# (build-wasm/skcalc-<version>.tgz), `make test-node` replays the dialogue
-# corpus through the launcher and checks locations, traps and the package.
+# (build-wasm/skcalc-<version>-node.tgz), `make test-node` replays the
+# dialogue corpus and the command lines through the launcher, checks
+# locations, traps and the package, and runs the package on Node 18, 20, 22
+# and 24 (each from the npm registry) and on Node 16, which it refuses.
 WASM_BUILD = build-wasm
 
 .PHONY: wasm wasm-deps npm test-node bench-node
@@ -19,6 +21,8 @@ npm: wasm
 test-node: npm
 	cmake --build $(WASM_BUILD) -j $(JOBS) --target trapProbe
 	tests/wasm/runNodeTests $(WASM_BUILD)
+	tests/wasm/checkNpmPackage.sh $(WASM_BUILD)
+	tests/wasm/testNodeLines.sh $(WASM_BUILD)
 
 # The typical dialogue through the Node launcher beside the native program.
 bench-node: build npm

@@ -20,6 +20,6 @@ win32: windows-deps
 	cmake --build --preset win32 -j $(JOBS)
 
 test-windows: win64 win32
-	cmake --build --preset win64 -j $(JOBS) --target faultProbe handleLauncher
+	cmake --build --preset win64 -j $(JOBS) --target faultProbe handleLauncher windowsTexts
 	tests/windows/runWindowsTests $(WIN64_BUILD) $(WIN32_BUILD)
 	@$(MAKE) --no-print-directory soak-windows

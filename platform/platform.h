@@ -22,6 +22,19 @@ constexpr uint32_t fileTypePipe = 3;
 // been closed: the end of the input, not an error. Each platform has its own.
 extern const uint32_t endOfInputError;
 
+// The line end of the texts the program writes beyond the dialogue (its
+// usage and version), and its length: LF, CR LF on Windows.
+extern const char textLineEnd[];
+extern const uint32_t textLineEndLength;
+
+// The first argument after the program's name, its bytes copied into buffer:
+// returns its length, 0 when there is none, capacity + 1 when it does not fit
+// (the buffer then holds no whole argument). A character beyond ASCII may
+// arrive as any byte of 128 or more. Where the C library starts the program
+// and hands main the argument vector (POSIX), main passes that vector in; the
+// platforms that start the program themselves ask their OS and ignore it.
+uint32_t firstArgument(char** vector, char* buffer, uint32_t capacity);
+
 // The descriptor behind a standard handle, or invalidHandle with the reason
 // in getLastError when that descriptor is not open.
 OsHandle getStdHandle(int32_t which);

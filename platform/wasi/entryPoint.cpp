@@ -1,8 +1,9 @@
 // Where the host starts the module, and the interface it relies on.
 //
-// Imports: wasi_snapshot_preview1 fd_read, fd_write, fd_fdstat_get, fd_close,
-// poll_oneoff (only after a read or write answered AGAIN) and proc_exit,
-// nothing else. Exports:
+// Imports: wasi_snapshot_preview1 args_sizes_get and args_get (a host that
+// answers ENOSYS gives no arguments), fd_read, fd_write, fd_fdstat_get,
+// fd_close, poll_oneoff (only after a read or write answered AGAIN) and
+// proc_exit, nothing else. Exports:
 //   memory, _start            the program, run as a WASI command;
 //   reportTrap(code)          after a trap ended a call into the module: ends
 //                             the run with the error line of that fault code
@@ -20,7 +21,9 @@
 #include <stdint.h>
 
 extern "C" void __wasm_call_ctors();
-extern "C" int main();
+// The program asks the host for its arguments itself (firstArgument): main
+// gets none.
+extern "C" int main(int, char**);
 
 // The call stack while a read waits is a handful of frames of few locals:
 // about 230 bytes of unwind data.
@@ -40,5 +43,5 @@ extern "C" [[clang::export_name("_start")]] void _start()
 {
     stackTop = stackPointer();
     __wasm_call_ctors();
-    main();
+    main(0, nullptr);
 }

@@ -7,7 +7,8 @@
 
 #include <windows.h>
 
-extern "C" int main();
+// The program reads its command line itself (firstArgument): main gets none.
+extern "C" int main(int, char**);
 
 // GCC calls __main at the start of main on Windows to run static
 // constructors; every object of this program is constant- or
@@ -18,7 +19,7 @@ extern "C" [[noreturn, gnu::used]] void startProcess()
 {
     if (!allocateIoCodeSlot())
         ExitProcess(GetLastError());
-    ExitProcess(static_cast<UINT>(main()));
+    ExitProcess(static_cast<UINT>(main(0, nullptr)));
 }
 
 #if defined(__x86_64__)

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The dialogue corpus on a cross-built calculator under its emulator, from
-# files and from pipes: the same bytes and statuses as on this machine. Then
-# the faults no dialogue raises, through the fault probe beside it: each ends
-# with its own error line and number. Last, the signals of processor faults
-# sent to the calculator while it waits for its first answer: no faults, each
-# ends the run by that signal with nothing written.
+# files and from pipes, and the command-line table: the same bytes and
+# statuses as on this machine. Then the faults no dialogue raises, through
+# the fault probe beside it: each ends with its own error line and number.
+# Last, the signals of processor faults sent to the calculator while it waits
+# for its first answer: no faults, each ends the run by that signal with
+# nothing written.
 #
 #   replayUnderEmulator.sh [--faults "CASE:NUMBER ..."] BUILD EMULATOR [ARGS...]
 #
@@ -23,6 +24,7 @@ file "$build/skcalc" | grep -q 'statically linked' || { echo "FAIL: $build/skcal
 for mode in file pipe; do
   python3 "$corpus/replayDialogues.py" "$corpus/dialogues.tsv" "$mode" "$build/skcalc" "$@"
 done
+python3 "$corpus/replayCommandLines.py" --full-status 28 "$build/skcalc" "$@"
 
 passed=0 failed=0
 for entry in $faults; do

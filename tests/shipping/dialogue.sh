@@ -1,5 +1,6 @@
 # Runs an installed or unpacked skcalc on the typical dialogue and on an
-# answer that is not a number, and fails with a message naming what differs.
+# answer that is not a number, and asks it --help, --version and an argument
+# it ignores; fails with a message naming what differs.
 # Sourced by the shipping tests; needs the function fail.
 
 checkDialogue() {
@@ -17,4 +18,15 @@ checkDialogue() {
   grep -qaE '^S=Runtime error 106 at [0-9A-F]{8}'$'\r''$' "$work/dialogue.out" ||
     fail "$program on abc wrote '$(od -c "$work/dialogue.out")'"
   [ "$(wc -l <"$work/dialogue.out")" -eq 1 ] || fail "$program on abc wrote more than one line"
+
+  local arguments expected
+  while IFS='|' read -r arguments expected; do
+    printf '2\n3\n4\n5\n\n' | "$program" $arguments >"$work/dialogue.out" 2>&1 && status=0 || status=$?
+    [ "$status" -eq 0 ] || fail "$program $arguments: exit status $status, expected 0"
+    grep -qxE "$expected" "$work/dialogue.out" || fail "$program $arguments wrote '$(cat "$work/dialogue.out")'"
+  done <<'CASES'
+--version|skcalc [0-9]+\.[0-9]+\.[0-9]+
+--help|Usage: skcalc \[--help \| --version\]
+--bogus|S=R=N=SK 24\.00T=TK 20\.00
+CASES
 }

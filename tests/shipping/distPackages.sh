@@ -88,7 +88,7 @@ windows() {
   [ -f "$program" ] || { echo "no $(basename "$root")/skcalc.exe in $(unzip -Z1 "$zip")"; return 1; }
   windowsText "$root/README.txt" && windowsText "$root/skcalc.txt" && windowsText "$root/LICENSE.txt" || return 1
   grep -q '^MIT License' "$root/LICENSE.txt" || { echo "LICENSE.txt is not the MIT licence"; return 1; }
-  grep -q '^EXIT STATUS' "$root/skcalc.txt" || { echo "skcalc.txt is not the manual"; return 1; }
+  grep -q 'ERRORLEVEL' "$root/skcalc.txt" || { echo "skcalc.txt is not the manual for Windows"; return 1; }
   case $zip in *win64.zip) objdump=x86_64-w64-mingw32-objdump ;; *) objdump=i686-w64-mingw32-objdump ;; esac
   [ "$("$objdump" -p "$program" | grep 'DLL Name' | tr -d ' \t')" = "DLLName:KERNEL32.dll" ] ||
     { echo "imports: $("$objdump" -p "$program" | grep 'DLL Name')"; return 1; }

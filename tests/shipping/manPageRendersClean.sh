@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The manual page renders without a single warning, under groff with every
-# warning enabled and under mandoc's checker (tools/install-deps installs both).
+# warning enabled and under mandoc's checker (tools/install-deps installs both),
+# and its NAME line reaches whatis whole, as man-db's lexgrog reads it.
 set -euo pipefail
 page=$1
 
@@ -17,6 +18,9 @@ lint=$(mandoc -Tlint -Wwarning "$page" 2>&1) || fail "mandoc -Tlint on $page:"$'
 
 # Every section the page promises is there, in this order.
 sections=$(grep -E '^\.SH ' "$page" | sed -e 's/^\.SH //' -e 's/"//g' | tr '\n' '|')
-expected='NAME|SYNOPSIS|DESCRIPTION|INPUT|OUTPUT|EXIT STATUS|DIAGNOSTICS|REQUIREMENTS|'
+expected='NAME|SYNOPSIS|DESCRIPTION|OPTIONS|INPUT|OUTPUT|EXIT STATUS|DIAGNOSTICS|REQUIREMENTS|'
 [ "$sections" = "$expected" ] || fail "sections are $sections, expected $expected"
+whatis=$(lexgrog "$page" | sed 's/^[^:]*: //')
+expected='"skcalc - console calculator for the products S*R*N and N*T"'
+[ "$whatis" = "$expected" ] || fail "whatis reads $whatis, expected $expected"
 echo "manual page renders clean: $page"

@@ -69,7 +69,7 @@ extern "C" void raiseInsideOwnHandler();
     return descend(depth + 1, limit) + frame[0];
 }
 
-int main()
+int main(int, char**)
 {
     consoleProgram = true;
     startProgram();

@@ -4,7 +4,7 @@
 // usage: node moduleInterface.cjs MODULE
 const fs = require('node:fs');
 
-const allowedImports = ['fd_close', 'fd_fdstat_get', 'fd_read', 'fd_write', 'poll_oneoff', 'proc_exit'];
+const allowedImports = ['args_get', 'args_sizes_get', 'fd_close', 'fd_fdstat_get', 'fd_read', 'fd_write', 'poll_oneoff', 'proc_exit'];
 const neededExports = ['memory', '_start', 'reportTrap', 'asyncifyBufferAddress', 'asyncifyBufferSize',
   'asyncify_start_unwind', 'asyncify_stop_unwind', 'asyncify_start_rewind', 'asyncify_stop_rewind',
   'asyncify_get_state'];

@@ -29,7 +29,7 @@
     return descendInMemory(depth + 1, limit) + frame[0];
 }
 
-int main()
+int main(int, char**)
 {
     consoleProgram = true;
     startProgram();

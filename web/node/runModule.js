@@ -47,9 +47,11 @@ function untilProgramEnd(call) {
   return { status: 0 };
 }
 
-function runModule(file) {
-  const wasi = new WASI({ version: 'preview1' });
-  const host = wasi.getImportObject().wasi_snapshot_preview1;
+// args is the module's argument vector, its name first.
+function runModule(file, args = []) {
+  const wasi = new WASI({ version: 'preview1', args });
+  // Node 18 has no getImportObject; its wasiImport is the same functions.
+  const host = wasi.getImportObject ? wasi.getImportObject().wasi_snapshot_preview1 : wasi.wasiImport;
   const proc_exit = (status) => {
     throw new ProgramEnd(status >>> 0);
   };
