@@ -35,7 +35,8 @@ if(SKCALC_NPM)
   configure_file(web/node/README.md ${npmStage}/README.md @ONLY)
   add_custom_target(npmPackage
     COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/web/node/skcalc.js
-            ${PROJECT_SOURCE_DIR}/web/node/runModule.js $<TARGET_FILE:skcalc> ${npmStage}
+            ${PROJECT_SOURCE_DIR}/web/node/runModule.js
+            ${PROJECT_SOURCE_DIR}/web/shared/trapFault.js $<TARGET_FILE:skcalc> ${npmStage}
     COMMAND ${SKCALC_NPM} pack --silent --pack-destination ${CMAKE_BINARY_DIR}
     WORKING_DIRECTORY ${npmStage}
     VERBATIM)

@@ -17,17 +17,10 @@ web-deps:
 node_modules/.package-lock.json: package.json package-lock.json | web-deps
 	npm ci --no-audit --no-fund
 
-# The modules of xterm are copied under a .js name, which every file server
-# sends as JavaScript.
+# The site is built by web/build/buildSite.mjs: the scripts and styles
+# bundled and minified by esbuild, precompressed copies beside the files.
 web: $(if $(filter $(WASM_BUILD)/skcalc.wasm,$(WEB_WASM)),wasm) node_modules/.package-lock.json
-	rm -rf $(WEB_BUILD)
-	mkdir -p $(WEB_BUILD)
-	cp web/page/* $(WEB_BUILD)/
-	cp node_modules/@xterm/xterm/lib/xterm.mjs $(WEB_BUILD)/xterm.js
-	cp node_modules/@xterm/xterm/css/xterm.css $(WEB_BUILD)/xterm.css
-	cp node_modules/@xterm/xterm/LICENSE $(WEB_BUILD)/xterm-license.txt
-	cp node_modules/@xterm/addon-fit/lib/addon-fit.mjs $(WEB_BUILD)/addon-fit.js
-	cp $(WEB_WASM) $(WEB_BUILD)/skcalc.wasm
+	node web/build/buildSite.mjs $(WEB_BUILD) $(WEB_WASM)
 
 serve: web
 	@echo "skcalc: open http://127.0.0.1:$(WEB_PORT)/" >&2

@@ -2,7 +2,7 @@
 // first input character names: o an access out of bounds, u unreachable,
 // s the engine's call stack exhausted, m the module's own stack in memory
 // exhausted, z a floating-point division by zero (the software arithmetic's
-// own fault).
+// own fault), d an integer division by zero, r an integer remainder by zero.
 #include <stdint.h>
 
 #include "console/TextStream.h"
@@ -46,6 +46,12 @@ int main()
         break;
     case 'm':
         zero = descendInMemory(1, zero);
+        break;
+    case 'd':
+        zero = 1 / zero;
+        break;
+    case 'r':
+        zero = 1 % zero;
         break;
     case 'z': {
         Extended one = 1;

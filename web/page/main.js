@@ -1,16 +1,19 @@
-// The page: a terminal, the program running on it, and after the end of a
-// run its exit status and a button for the next run. The compiled module is
-// kept, so a new run starts at once.
-import { Terminal } from './xterm.js';
-import { FitAddon } from './addon-fit.js';
+// The page: a terminal, the program running on it, the dialogue as text for
+// a screen reader, and after the end of a run its exit status and a button
+// for the next run. The compiled module is kept, so a new run starts at once.
+import { Terminal } from '@xterm/xterm';
+import { FitAddon } from '@xterm/addon-fit';
 import { runProgram } from './wasiHost.js';
 import { ConsoleInput } from './consoleInput.js';
 import { LineEditor } from './lineEditor.js';
+import { Transcript } from './transcript.js';
 
 const program = compileProgram('skcalc.wasm');
 const statusLine = document.getElementById('status');
 const again = document.getElementById('again');
 const screen = document.getElementById('terminal');
+const transcript = new Transcript(document.getElementById('transcript'));
+const decoder = new TextDecoder();
 
 const terminal = new Terminal({ cursorBlink: true, fontSize: 16, scrollback: 1000 });
 const fit = new FitAddon();
@@ -21,6 +24,7 @@ new ResizeObserver(() => fit.fit()).observe(screen);
 // A tap on the screen focuses the terminal's text field, which opens a
 // phone's on-screen keyboard.
 screen.addEventListener('click', () => terminal.focus());
+leaveWithEscapeTab(terminal);
 let editor = null;
 terminal.onData(text => editor?.feed(text));
 listenToSoftKeyboard(terminal.textarea, text => editor?.feed(text));
@@ -44,14 +48,21 @@ async function startRun() {
   statusLine.hidden = true;
   statusLine.removeAttribute('data-exit-status');
   terminal.reset();
+  transcript.clear();
   // Backspace at the start of a row goes back to the end of the row above,
   // where a long line wrapped.
   terminal.write('\x1b[?45h');
   terminal.focus();
   const input = new ConsoleInput();
-  editor = new LineEditor(text => terminal.write(text), input);
+  editor = new LineEditor(text => terminal.write(text), input, () => terminal.cols);
+  editor.onLine = text => transcript.write(text);
+  const output = bytes => {
+    editor.noteOutput(bytes);
+    terminal.write(bytes);
+    transcript.write(decoder.decode(bytes));
+  };
   try {
-    const status = await runProgram(await program, input, bytes => terminal.write(bytes));
+    const status = await runProgram(await program, input, output);
     statusLine.textContent = `Exit status ${status}`;
     statusLine.dataset.exitStatus = status;
   } catch (error) {
@@ -62,8 +73,24 @@ async function startRun() {
   // run's last text.
   await new Promise(resolve => terminal.write('\x1b[?25l', resolve));
   await new Promise(requestAnimationFrame);
+  transcript.write(`\n${statusLine.textContent}`);
   statusLine.hidden = false;
   again.hidden = false;
+}
+
+// The terminal takes Tab as a character; Escape and then Tab leave it, as
+// the page's description says, so the keyboard alone reaches the rest.
+function leaveWithEscapeTab(terminal) {
+  let escaped = false;
+  terminal.attachCustomKeyEventHandler(event => {
+    if (event.type !== 'keydown') return true;
+    if (event.key === 'Tab' && escaped) {
+      escaped = false;
+      return false;
+    }
+    escaped = event.key === 'Escape';
+    return !escaped;
+  });
 }
 
 // The terminal reads typed text and composed words from input events; an
