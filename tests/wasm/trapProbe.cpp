@@ -35,6 +35,7 @@ int main()
     startProgram();
     volatile uintptr_t farAway = UINTPTR_MAX - 16;
     volatile int zero = 0;
+    volatile int seven = 7;  // unknown to the compiler: a real division, not a comparison
     switch (readChar(inputStream).ch) {
     case 'o':
         zero = *reinterpret_cast<volatile int*>(farAway);
@@ -48,10 +49,10 @@ int main()
         zero = descendInMemory(1, zero);
         break;
     case 'd':
-        zero = 1 / zero;
+        zero = seven / zero;
         break;
     case 'r':
-        zero = 1 % zero;
+        zero = seven % zero;
         break;
     case 'z': {
         Extended one = 1;
