@@ -31,6 +31,6 @@ export class Transcript {
       this.#line = document.createElement('p');
       this.#element.append(this.#line);
     }
-    this.#line.append(text);
+    this.#line.textContent += text;
   }
 }
