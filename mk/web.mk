@@ -1,9 +1,12 @@
 # The calculator in the browser. `make web` builds $(WEB_BUILD), a static
-# site: the page from web/page, xterm from node_modules and the wasm program.
-# `make serve` serves it on 127.0.0.1 for a person to open; `make
-# test-browser` drives it in headless Chromium, `make test-web` adds the tests
-# under Node, `make bench-web` measures how soon it shows the first prompt. WEB_WASM names another module to put on the
-# page instead of the program `make wasm` builds.
+# site: the page from web/page bundled with xterm from node_modules, and the
+# wasm program. `make serve` serves it on 127.0.0.1 as a static host does
+# (precompressed copies, cache headers) for a person to open; `make
+# test-browser` drives it in Chromium, Firefox ESR and WebKitGTK (WEB_ENGINES
+# picks some), `make test-web` adds the tests under Node, `make bench-web`
+# measures how soon it shows the first prompt in each engine and Lighthouse's
+# scores. WEB_WASM names another module to put on the page instead of the
+# program `make wasm` builds.
 WEB_BUILD ?= build-web
 WEB_PORT ?= 8000
 WEB_WASM ?= $(WASM_BUILD)/skcalc.wasm
@@ -23,14 +26,15 @@ web: $(if $(filter $(WASM_BUILD)/skcalc.wasm,$(WEB_WASM)),wasm) node_modules/.pa
 	node web/build/buildSite.mjs $(WEB_BUILD) $(WEB_WASM)
 
 serve: web
-	@echo "skcalc: open http://127.0.0.1:$(WEB_PORT)/" >&2
-	python3 -m http.server --bind 127.0.0.1 --directory $(WEB_BUILD) $(WEB_PORT)
+	node web/build/serve.mjs $(WEB_BUILD) $(WEB_PORT)
 
 test-browser: web
 	cmake --build $(WASM_BUILD) -j $(JOBS) --target trapProbe
-	WEB_BUILD=$(WEB_BUILD) WASM_BUILD=$(WASM_BUILD) node --test tests/web/browser/page.test.mjs tests/web/browser/host.test.mjs
+	WEB_BUILD=$(WEB_BUILD) WASM_BUILD=$(WASM_BUILD) node --test --test-concurrency=1 \
+	  tests/web/browser/page.test.mjs tests/web/browser/host.test.mjs
 
 test-web: test-node test-browser
 
 bench-web: web
 	node tests/web/browser/firstPrompt.mjs $(WEB_BUILD)
+	node tests/web/browser/lighthouse.mjs $(WEB_BUILD)

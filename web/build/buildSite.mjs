@@ -1,6 +1,6 @@
 // Builds the page as a static site: node web/build/buildSite.mjs OUT WASM
-// The page's scripts, with xterm.js, in one minified module (skcalc.js), its
-// styles in one sheet (skcalc.css), the page, its manifest and icons, the
+// The page's scripts, with xterm.js, in one minified module (skcalc-HASH.js),
+// its styles in one sheet (skcalc-HASH.css), the page, its manifest and icons, the
 // program, the service worker that stores exactly these files under a name
 // taken from their content, the licences of the project and of what the
 // bundle holds, and beside every text file and the program a .br and a .gz
@@ -20,16 +20,21 @@ const modules = join(root, 'node_modules');
 
 rmSync(out, { recursive: true, force: true });
 mkdirSync(out, { recursive: true });
-await build({
-  entryPoints: { skcalc: join(page, 'main.js') },
-  bundle: true, format: 'esm', minify: true, target: ['es2022'], legalComments: 'none',
-  outdir: out, logLevel: 'warning',
-});
-await build({
-  entryPoints: { skcalc: join(page, 'skcalc.css') },
-  bundle: true, minify: true, outdir: out, logLevel: 'warning',
-});
-copyFileSync(join(page, 'index.html'), join(out, 'index.html'));
+// The bundles' names carry a hash of their content, so a host may keep them
+// for good; the page names them.
+const bundled = {};
+for (const entry of ['main.js', 'skcalc.css']) {
+  const { metafile } = await build({
+    entryPoints: { skcalc: join(page, entry) }, entryNames: '[name]-[hash]',
+    bundle: true, format: 'esm', minify: true, target: ['es2022'], legalComments: 'none',
+    outdir: out, metafile: true, logLevel: 'warning',
+  });
+  const file = Object.keys(metafile.outputs)[0].split('/').pop();
+  bundled[file.endsWith('.js') ? 'skcalc.js' : 'skcalc.css'] = file;
+}
+writeFileSync(join(out, 'index.html'), readFileSync(join(page, 'index.html'), 'utf8')
+  .replace('src="skcalc.js"', `src="${bundled['skcalc.js']}"`)
+  .replace('href="skcalc.css"', `href="${bundled['skcalc.css']}"`));
 copyFileSync(join(page, 'manifest.webmanifest'), join(out, 'manifest.webmanifest'));
 copyFileSync(wasm, join(out, 'skcalc.wasm'));
 for (const side of [192, 512]) writeFileSync(join(out, `icon-${side}.png`), iconPng(side));
@@ -38,7 +43,7 @@ copyFileSync(join(modules, '@xterm', 'xterm', 'LICENSE'), join(out, 'xterm-licen
 copyFileSync(join(modules, '@xterm', 'addon-fit', 'LICENSE'), join(out, 'addon-fit-license.txt'));
 
 // The worker stores what the page loads; its store is named after their content.
-const stored = ['index.html', 'skcalc.js', 'skcalc.css', 'skcalc.wasm', 'manifest.webmanifest',
+const stored = ['index.html', bundled['skcalc.js'], bundled['skcalc.css'], 'skcalc.wasm', 'manifest.webmanifest',
   'icon-192.png', 'icon-512.png'];
 const digest = createHash('sha256');
 for (const file of stored) digest.update(readFileSync(join(out, file)));

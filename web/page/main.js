@@ -25,6 +25,12 @@ new ResizeObserver(() => fit.fit()).observe(screen);
 // phone's on-screen keyboard.
 screen.addEventListener('click', () => terminal.focus());
 leaveWithEscapeTab(terminal);
+// The moment the first prompt is on the screen, which `make bench-web` reads.
+const firstPrompt = terminal.onRender(() => {
+  if (!terminal.buffer.active.getLine(0)?.translateToString().startsWith('S=')) return;
+  performance.mark('skcalc-first-prompt');
+  firstPrompt.dispose();
+});
 let editor = null;
 terminal.onData(text => editor?.feed(text));
 listenToSoftKeyboard(terminal.textarea, text => editor?.feed(text));
