@@ -86,16 +86,20 @@ async function startRun() {
 
 // The terminal takes Tab as a character; Escape and then Tab leave it, as
 // the page's description says, so the keyboard alone reaches the rest.
+// Escape itself edits nothing and is not typed.
 function leaveWithEscapeTab(terminal) {
   let escaped = false;
   terminal.attachCustomKeyEventHandler(event => {
-    if (event.type !== 'keydown') return true;
-    if (event.key === 'Tab' && escaped) {
-      escaped = false;
+    if (event.key === 'Escape') {
+      if (event.type === 'keydown') escaped = true;
       return false;
     }
-    escaped = event.key === 'Escape';
-    return !escaped;
+    if (event.key === 'Tab' && escaped) {
+      if (event.type === 'keyup') escaped = false;
+      return false;
+    }
+    if (event.type === 'keydown') escaped = false;
+    return true;
   });
 }
 

@@ -163,6 +163,24 @@ for (const engineName of engineNames) {
       await page.close();
     });
 
+    test('the keyboard alone: Tab is typed into the terminal, Escape then Tab leaves it', async () => {
+      const page = await openPage();
+      const focused = () => document.activeElement.className || document.activeElement.tagName;
+      await typeKeys(page, '2⇥');
+      assert.equal(await page.evaluate(focused), 'xterm-helper-textarea');
+      await page.press('Escape');
+      await page.press('Tab');
+      // No element follows the terminal while the program runs: the focus
+      // goes to the browser's own controls, which WebKitGTK's MiniBrowser
+      // under automation does not take. There the Tab must not be typed.
+      if (engineName !== 'webkit') assert.notEqual(await page.evaluate(focused), 'xterm-helper-textarea');
+      await page.click('#terminal');
+      await typeKeys(page, '3⏎4⏎5⏎6⏎⏎');
+      assert.equal(await exitStatus(page), 0);
+      await waitForScreen(page, 'S=2     3\nR=4\nN=5\nSK 40.00T=6\nTK 30.00');
+      await page.close();
+    });
+
     test('the page runs under its content security policy, which nothing breaks', async () => {
       // The frame's window is the one its first document gets, so the
       // listener hears every violation from the start.
