@@ -26,10 +26,13 @@ const dottedCircle = '\u25cc';
 const encoder = new TextEncoder();
 const graphemes = new Intl.Segmenter(undefined, { granularity: 'grapheme' });
 // A key such as an arrow arrives as ESC [ or ESC O, parameters and a final
-// byte; it edits nothing here and is dropped. A lone ESC is a character.
+// byte; it edits nothing here and is dropped. A lone ESC is a character, and
+// so is every ESC of pasted text, which the terminal brackets (mode 2004).
 const keySequence = /^\x1b(?:\[[\x30-\x3f]*[\x20-\x2f]*[\x40-\x7e]|O[\x40-\x7e])/;
 // Code points a terminal takes as commands or draws with no cell of its own.
 const nonPrinting = /^[\p{Cc}\p{Cf}\p{Cs}\p{Zl}\p{Zp}\p{Cn}]$/u;
+const pasteStart = '\x1b[200~';
+const pasteEnd = '\x1b[201~';
 const mark = /^\p{M}/u;
 const control = /^\p{Cc}$/u;
 
@@ -38,6 +41,7 @@ export class LineEditor {
   #line = [];
   #pending = [];
   #afterCarriageReturn = false;
+  #pasting = false;
   // The cursor's column as the echo and the program's output leave it.
   #column = 0;
 
@@ -60,7 +64,9 @@ export class LineEditor {
   feed(text) {
     for (let i = 0; i < text.length;) {
       const key = text[i] === escape && text.slice(i).match(keySequence);
-      if (key) {
+      if (key && (!this.#pasting || key[0] === pasteEnd)) {
+        if (key[0] === pasteStart) this.#pasting = true;
+        if (key[0] === pasteEnd) this.#pasting = false;
         i += key[0].length;
         continue;
       }

@@ -56,8 +56,9 @@ async function startRun() {
   terminal.reset();
   transcript.clear();
   // Backspace at the start of a row goes back to the end of the row above,
-  // where a long line wrapped.
-  terminal.write('\x1b[?45h');
+  // where a long line wrapped; pasted text comes bracketed, so that its
+  // escape characters are text, not keys.
+  terminal.write('\x1b[?45h\x1b[?2004h');
   terminal.focus();
   const input = new ConsoleInput();
   editor = new LineEditor(text => terminal.write(text), input, () => terminal.cols);

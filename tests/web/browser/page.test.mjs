@@ -55,6 +55,8 @@ const pastes = [
     'S=2     3\nR=3\nN=4\nSK 24.00T=5\nTK 20.00', 0],
   ['a pasted 8-bit control character is shown by a stand-in, not obeyed', '1 \u009b2D9\r\n3\r\n4\r\n5\r\n\r\n',
     'S=1 \ufffd2D9\nR=3\nN=4\nSK 12.00T=5\nTK 20.00', 0],
+  ['a pasted escape sequence is handed over and shown in caret form, not obeyed', '1 \x1b[2D9\r\n3\r\n4\r\n5\r\n\r\n',
+    'S=1 ^[[2D9\nR=3\nN=4\nSK 12.00T=5\nTK 20.00', 0],
 ];
 
 for (const engineName of engineNames) {
