@@ -132,6 +132,30 @@ for (const engineName of engineNames) {
       });
     }
 
+    // What an on-screen keyboard sends, dispatched as the events it fires:
+    // text as input events, Enter and Backspace as beforeinput events with
+    // no key. Chromium also gets them from its own input emulation below.
+    test('text, Enter and Backspace sent as input events, as a phone keyboard sends them', async () => {
+      const page = await openPage();
+      const send = (kind, data) => page.evaluate((kind, data) => {
+        const field = document.querySelector('.xterm-helper-textarea');
+        if (kind === 'text') field.dispatchEvent(new InputEvent('input', { inputType: 'insertText', data, bubbles: true }));
+        else field.dispatchEvent(new InputEvent('beforeinput', { inputType: kind, bubbles: true, cancelable: true }));
+      }, kind, data);
+      await send('text', '2');
+      await send('text', '3');
+      await send('deleteContentBackward');
+      await send('insertLineBreak');
+      for (const answer of ['3', '4', '5']) {
+        await send('text', answer);
+        await send('insertParagraph');
+      }
+      await waitForScreen(page, typicalScreen);
+      await send('insertLineBreak');
+      assert.equal(await exitStatus(page), 0);
+      await page.close();
+    });
+
     test('the button starts a second run', async () => {
       const page = await openPage();
       await typeKeys(page, '2⏎3⏎4⏎5⏎⏎');
