@@ -24,7 +24,10 @@ const tabStop = 8;
 const standIn = '\ufffd';
 const dottedCircle = '\u25cc';
 const encoder = new TextEncoder();
-const graphemes = new Intl.Segmenter(undefined, { granularity: 'grapheme' });
+// Made when first needed: loading the segmenter's data costs time at start.
+let graphemes = null;
+const graphemesOf = text =>
+  (graphemes ??= new Intl.Segmenter(undefined, { granularity: 'grapheme' })).segment(text);
 // A key such as an arrow arrives as ESC [ or ESC O, parameters and a final
 // byte; it edits nothing here and is dropped. A lone ESC is a character, and
 // so is every ESC of pasted text, which the terminal brackets (mode 2004).
@@ -106,7 +109,7 @@ export class LineEditor {
     const last = this.#line.at(-1);
     // A combining mark or joiner that continues a character shown as itself
     // belongs to it, on the screen and for Backspace.
-    if (last?.drawn && !control.test(character) && [...graphemes.segment(last.text + character)].length === 1) {
+    if (last?.drawn && !control.test(character) && [...graphemesOf(last.text + character)].length === 1) {
       last.text += character;
       last.shown += character;
       this.echo(character);
