@@ -26,17 +26,19 @@ new ResizeObserver(() => fit.fit()).observe(screen);
 screen.addEventListener('click', () => terminal.focus());
 leaveWithEscapeTab(terminal);
 // The moment the first prompt is on the screen, which `make bench-web` reads.
+// Only then is the service worker registered: its install fetches every file
+// again, which would compete with the page's start.
 const firstPrompt = terminal.onRender(() => {
   if (!terminal.buffer.active.getLine(0)?.translateToString().startsWith('S=')) return;
   performance.mark('skcalc-first-prompt');
   firstPrompt.dispose();
+  navigator.serviceWorker?.register('sw.js').catch(() => {});
 });
 let editor = null;
 terminal.onData(text => editor?.feed(text));
 listenToSoftKeyboard(terminal.textarea, text => editor?.feed(text));
 again.addEventListener('click', startRun);
 startRun();
-addEventListener('load', () => navigator.serviceWorker?.register('sw.js').catch(() => {}));
 
 async function compileProgram(url) {
   const response = await fetch(url);
