@@ -40,15 +40,13 @@ listenToSoftKeyboard(terminal.textarea, text => editor?.feed(text));
 again.addEventListener('click', startRun);
 startRun();
 
+// The module is small: compiled from its bytes it is ready sooner than
+// through a streaming compile (Chromium's waits for its background threads,
+// up to 0.8 s more here), and any server's type for the file will do.
 async function compileProgram(url) {
   const response = await fetch(url);
   if (!response.ok) throw new Error(`${url}: ${response.status} ${response.statusText}`);
-  // A server that does not call the file application/wasm still serves it.
-  try {
-    return await WebAssembly.compileStreaming(response.clone());
-  } catch {
-    return WebAssembly.compile(await response.arrayBuffer());
-  }
+  return WebAssembly.compile(await response.arrayBuffer());
 }
 
 async function startRun() {
