@@ -40,10 +40,10 @@ if(SKCALC_NPM)
   configure_file(web/node/README.md ${npmStage}/README.md @ONLY)
   add_custom_target(npmPackage
     COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/web/node/skcalc.js
-            ${PROJECT_SOURCE_DIR}/web/node/runModule.js $<TARGET_FILE:skcalc> ${CMAKE_BINARY_DIR}/skcalc.1
-            ${npmStage}
+            ${PROJECT_SOURCE_DIR}/web/node/runModule.js ${PROJECT_SOURCE_DIR}/web/shared/trapFault.js
+            $<TARGET_FILE:skcalc> ${CMAKE_BINARY_DIR}/skcalc.1 ${npmStage}
     COMMAND ${PROJECT_SOURCE_DIR}/tools/license-text ${npmStage}/LICENSE wasi-libc compiler-rt
-    COMMAND chmod 644 package.json README.md runModule.js skcalc.wasm skcalc.1 LICENSE
+    COMMAND chmod 644 package.json README.md runModule.js trapFault.js skcalc.wasm skcalc.1 LICENSE
     COMMAND chmod 755 . skcalc.js
     COMMAND ${SKCALC_NPM} pack --silent --pack-destination ${CMAKE_BINARY_DIR}
     COMMAND ${CMAKE_COMMAND} -E rename ${CMAKE_BINARY_DIR}/skcalc-${PROJECT_VERSION}.tgz ${npmPackage}

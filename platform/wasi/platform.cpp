@@ -30,8 +30,12 @@ static bool awaitReady(OsHandle handle, __wasi_eventtype_t event)
     subscription.u.tag = event;
     subscription.u.u.fd_read.file_descriptor = static_cast<__wasi_fd_t>(handle);  // fd_write alike
     __wasi_event_t happened;
-    __wasi_size_t count;
-    return succeeded(__wasi_poll_oneoff(&subscription, &happened, 1, &count)) && succeeded(happened.error);
+    __wasi_size_t count = 0;
+    // With no event back, the host said nothing of the descriptor: the next
+    // read or write asks again.
+    if (!succeeded(__wasi_poll_oneoff(&subscription, &happened, 1, &count)))
+        return false;
+    return count == 0 || succeeded(happened.error);
 }
 
 // A terminal is a character device; hosts report a pipe as a stream socket,

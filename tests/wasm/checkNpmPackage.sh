@@ -34,7 +34,8 @@ expected="-rw-r--r-- package/LICENSE
 -rw-r--r-- package/runModule.js
 -rw-r--r-- package/skcalc.1
 -rwxr-xr-x package/skcalc.js
--rw-r--r-- package/skcalc.wasm"
+-rw-r--r-- package/skcalc.wasm
+-rw-r--r-- package/trapFault.js"
 members=$(tar tvzf "$package" | awk '{print $1, $6}' | LC_ALL=C sort -k2)
 check "members and modes: $members" test "$members" = "$expected"
 tar xzf "$package" -C "$scratch"

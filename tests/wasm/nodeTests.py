@@ -8,12 +8,15 @@ usage: nodeTests.py RUNMODULE PROBE LAUNCHER...
   PROBE     the trap probe module (trapProbe.wasm)
   LAUNCHER  the command that runs the calculator, such as the installed skcalc
 """
+import fcntl
 import os
 import pty
 import re
 import select
+import struct
 import subprocess
 import sys
+import termios
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -39,7 +42,12 @@ TRAPS = [
     ("call stack exhausted", b"s", 202),
     ("module's own stack exhausted", b"m", 202),
     ("software division by zero", b"z", 200),
+    ("integer division by zero", b"d", 200),
+    ("integer remainder by zero", b"r", 200),
 ]
+
+# The calls that read descriptor 0 on x86-64: read, pread64, readv, preadv.
+READ_CALLS = ("0", "17", "19", "295")
 
 
 class Checks:
@@ -92,12 +100,34 @@ def check_traps(checks, run_module, probe):
         checks.expect("trap: " + name, ok, (got_status, output, errors))
 
 
-# To a pipe the text is held until the run ends, as on a disk file.
+# Whether a process (its main thread, which runs the module) has taken every
+# byte of the pipe it reads and is blocked in a read of descriptor 0, waiting
+# up to ten seconds for it.
+def await_blocked_read(pid, pipe):
+    for _ in range(1000):
+        unread = fcntl.ioctl(pipe, termios.FIONREAD, struct.pack("i", 0))
+        if struct.unpack("i", unread)[0] > 0:
+            time.sleep(0.01)
+            continue
+        try:
+            with open("/proc/%d/syscall" % pid) as file:
+                call = file.read().split()
+        except OSError:
+            return False
+        if len(call) > 1 and call[0] in READ_CALLS and int(call[1], 16) == 0:
+            return True
+        time.sleep(0.01)
+    return False
+
+
+# To a pipe the text is held until the run ends, as on a disk file: once the
+# program waits for its fourth answer, nothing has arrived.
 def check_pipe_holds_output(checks, launcher):
     child = subprocess.Popen(launcher, stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
     child.stdin.write(b"2\n3\n4\n")
     child.stdin.flush()
-    ready, _, _ = select.select([child.stdout], [], [], 1.0)
+    checks.expect("pipe: the program waits for its fourth answer", await_blocked_read(child.pid, child.stdin.fileno()))
+    ready, _, _ = select.select([child.stdout], [], [], 0.2)
     checks.expect("pipe: nothing arrives while the run goes on", not ready)
     output, errors = child.communicate(b"5\n\n", timeout=60)
     checks.expect("pipe: everything arrives at the end", (child.returncode, output, errors) ==

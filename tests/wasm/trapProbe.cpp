@@ -2,7 +2,7 @@
 // first input character names: o an access out of bounds, u unreachable,
 // s the engine's call stack exhausted, m the module's own stack in memory
 // exhausted, z a floating-point division by zero (the software arithmetic's
-// own fault).
+// own fault), d an integer division by zero, r an integer remainder by zero.
 #include <stdint.h>
 
 #include "console/TextStream.h"
@@ -35,6 +35,7 @@ int main(int, char**)
     startProgram();
     volatile uintptr_t farAway = UINTPTR_MAX - 16;
     volatile int zero = 0;
+    volatile int seven = 7;  // unknown to the compiler: a real division, not a comparison
     switch (readChar(inputStream).ch) {
     case 'o':
         zero = *reinterpret_cast<volatile int*>(farAway);
@@ -46,6 +47,12 @@ int main(int, char**)
         break;
     case 'm':
         zero = descendInMemory(1, zero);
+        break;
+    case 'd':
+        zero = seven / zero;
+        break;
+    case 'r':
+        zero = seven % zero;
         break;
     case 'z': {
         Extended one = 1;

@@ -16,24 +16,12 @@ process.emitWarning = function (warning, ...rest) {
 };
 const { WASI } = require('node:wasi');
 
-// The fault codes of the run-time's exception record.
-const faultAccessViolation = 0xc0000005;
-const faultIntegerDivideByZero = 0xc0000094;
-const faultStackOverflow = 0xc00000fd;
+const { faultOfTrap } = require('./trapFault.js');
 
 class ProgramEnd {
   constructor(status) {
     this.status = status;
   }
-}
-
-// The engine reports an exhausted call stack as a RangeError; every other
-// trap is a WebAssembly.RuntimeError.
-function faultCodeOf(error) {
-  if (error instanceof RangeError) return faultStackOverflow;
-  if (error instanceof WebAssembly.RuntimeError)
-    return /divide by zero/.test(error.message) ? faultIntegerDivideByZero : faultAccessViolation;
-  throw error;
 }
 
 // Calls into the module until it ends through proc_exit.
@@ -42,7 +30,9 @@ function untilProgramEnd(call) {
     call();
   } catch (error) {
     if (error instanceof ProgramEnd) return { status: error.status };
-    return { fault: faultCodeOf(error) };
+    const fault = faultOfTrap(error);
+    if (fault === undefined) throw error;
+    return { fault };
   }
   return { status: 0 };
 }

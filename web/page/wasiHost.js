@@ -2,29 +2,19 @@
 // and 2 are character devices, writes go to the screen as they come, and a
 // read with no typed line waiting suspends the module through asyncify until
 // one arrives, so the page never blocks. The end of the run, proc_exit, is a
-// thrown status caught around every call into the module.
+// thrown status caught around every call into the module; a trap ends it
+// through the module's reportTrap, with the fault the trap stands for.
+import { faultOfTrap } from '../shared/trapFault.js';
+
 const errnoSuccess = 0;
 const errnoBadf = 8;
 const errnoNosys = 52;
 const filetypeCharacterDevice = 2;
 const asyncifyUnwinding = 1;
 const asyncifyRewinding = 2;
-const accessViolation = 0xC0000005;
-const integerDivideByZero = 0xC0000094;
-const stackOverflow = 0xC00000FD;
 
 class ExitStatus {
   constructor(code) { this.code = code; }
-}
-
-// The fault code the program reports for an exception that ended its code:
-// the engine reports an exhausted call stack as a RangeError, every other
-// trap as a WebAssembly.RuntimeError.
-function trapCode(error) {
-  if (error instanceof RangeError) return stackOverflow;
-  if (error instanceof WebAssembly.RuntimeError)
-    return /divide by zero/.test(error.message) ? integerDivideByZero : accessViolation;
-  throw error;
 }
 
 // Resolves to the exit status. `input` gives bytes (take) or a promise of
@@ -98,19 +88,23 @@ export async function runProgram(module, input, output) {
   }
   exports = (await WebAssembly.instantiate(module, imports)).exports;
 
-  let step = () => exports._start();
-  let reporting = false;
+  // The export running now: the program, or the report of its trap. A
+  // rewind resumes the one that suspended.
+  let fault;
+  const report = () => exports.reportTrap(fault);
+  let running = () => exports._start();
   for (;;) {
     try {
-      step();
+      running();
     } catch (error) {
       if (error instanceof ExitStatus) return error.code;
-      if (reporting) throw error;
-      const code = trapCode(error);
+      // A trap while the trap is reported, or an error that is no trap,
+      // means the program could not run.
+      fault = running === report ? undefined : faultOfTrap(error);
+      if (fault === undefined) throw error;
       suspended = false;
       leaveAsyncify(exports);
-      reporting = true;
-      step = () => exports.reportTrap(code);
+      running = report;
       continue;
     }
     if (!suspended) return 0;
@@ -118,7 +112,6 @@ export async function runProgram(module, input, output) {
     suspended = false;
     await input.wait();
     exports.asyncify_start_rewind(exports.asyncifyBufferAddress());
-    step = () => exports._start();
   }
 }
 

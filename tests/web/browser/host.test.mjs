@@ -1,14 +1,17 @@
-// The page's own host in headless Chromium, without the terminal: the shared
-// dialogue corpus on the program the page loads, every input handed over at
-// once, each case giving the native program's bytes and status; and the
-// traps of the probe module (WASM_BUILD/trapProbe.wasm), each after the
+// The page's own host in each browser engine, without the terminal: the
+// shared dialogue corpus on the program the page loads, every input handed
+// over at once, each case giving the native program's bytes and status; and
+// the traps of the probe module (WASM_BUILD/trapProbe.wasm), each after the
 // module waited for its input, ending with the error line and number of the
-// fault they stand for.
-import { after, before, test } from 'node:test';
+// fault they stand for, the same numbers as under Node. The host's modules
+// are bundled here as the page's are and put into a plain document of the site.
+import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { closeBrowser, startBrowser, startServer, stopServer } from './session.mjs';
+import { build } from 'esbuild';
+import { engineNames, startEngine } from './engines.mjs';
+import { startServer, stopServer } from './session.mjs';
 
 const corpus = new URL('../../corpus/dialogues.tsv', import.meta.url);
 const escapes = { n: '\n', r: '\r', t: '\t', '\\': '\\' };
@@ -19,71 +22,108 @@ const cases = readFileSync(corpus, 'latin1').split('\n').flatMap((line, index) =
   const [status, input, output] = line.split('\t');
   return [{ line: index + 1, status: Number(status), input: unescape(input), output: unescape(output) }];
 });
-const trapProbe = join(process.env.WASM_BUILD ?? 'build-wasm', 'trapProbe.wasm');
+const trapProbe = readFileSync(join(process.env.WASM_BUILD ?? 'build-wasm', 'trapProbe.wasm')).toString('base64');
+// The same table as the Node tests' (tests/wasm/nodeTests.py).
 const traps = [
   ['an access out of bounds', 'o', 216],
   ['unreachable', 'u', 216],
   ["the engine's call stack exhausted", 's', 202],
   ["the module's own stack exhausted", 'm', 202],
   ['a division by zero in the software arithmetic', 'z', 200],
+  ['an integer division by zero', 'd', 200],
+  ['an integer remainder by zero', 'r', 200],
 ];
-let server;
-let chromium;
-let page;
-
-before(async () => {
-  server = await startServer();
-  chromium = await startBrowser();
-  page = await chromium.browser.newPage();
-  // A plain document of the site, so that the page's modules load from it
-  // and no terminal runs beside the cases.
-  await page.goto(new URL('xterm-license.txt', server.url).href);
+const page = new URL('../../../web/page/', import.meta.url).pathname;
+const { outputFiles: [host] } = await build({
+  stdin: {
+    contents: "export { runProgram } from './wasiHost.js'; export { ConsoleInput } from './consoleInput.js';",
+    resolveDir: page,
+  },
+  bundle: true, format: 'iife', globalName: 'skcalcHost', footer: { js: 'globalThis.skcalcHost = skcalcHost;' }, write: false, logLevel: 'warning',
 });
 
-after(async () => {
-  if (chromium) await closeBrowser(chromium);
-  if (server) await stopServer(server);
-});
+for (const engineName of engineNames) {
+  describe(engineName, () => {
+    let server;
+    let engine;
+    let tab;
 
-test(`the dialogue corpus through the page's host: ${cases.length} cases`, async () => {
-  const results = await page.evaluate(async cases => {
-    const { runProgram } = await import('./wasiHost.js');
-    const { ConsoleInput } = await import('./consoleInput.js');
-    const module = await WebAssembly.compileStreaming(fetch('skcalc.wasm'));
-    const results = [];
-    for (const { input: text } of cases) {
-      const input = new ConsoleInput();
-      input.hand(Uint8Array.from(text, character => character.charCodeAt(0)));
-      input.end();
-      let output = '';
-      const status = await runProgram(module, input, bytes => { output += String.fromCharCode(...bytes); });
-      results.push({ status, output });
-    }
-    return results;
-  }, cases);
-  const failures = cases.flatMap((expected, i) => {
-    const got = results[i];
-    const shown = got.output.replace(/ at [0-9A-F]{8}\r\n$/, ' at ########\r\n');
-    return got.status === expected.status && shown === expected.output ? [] :
-      [`line ${expected.line}: expected ${expected.status} ${JSON.stringify(expected.output)}, ` +
-       `got ${got.status} ${JSON.stringify(got.output)}`];
-  });
-  assert.deepEqual(failures, []);
-});
+    before(async () => {
+      server = await startServer();
+      engine = await startEngine(engineName);
+      tab = await engine.newPage();
+      await tab.goto(new URL('LICENSE.txt', server.url).href);
+      await tab.evaluateScript(host.text);
+    });
 
-for (const [name, given, status] of traps) {
-  test(`a trap ends the run with its error line: ${name}`, async () => {
-    const result = await page.evaluate(async (probe, given) => {
-      const { runProgram } = await import('./wasiHost.js');
-      const { ConsoleInput } = await import('./consoleInput.js');
-      const input = new ConsoleInput();
-      input.onWait = () => setTimeout(() => input.hand(new TextEncoder().encode(given + '\r\n')));
-      let output = '';
-      const module = await WebAssembly.compile(new Uint8Array(probe));
-      const status = await runProgram(module, input, bytes => { output += String.fromCharCode(...bytes); });
-      return { status, output };
-    }, [...readFileSync(trapProbe)], given);
-    assert.equal(result.status, status);
-    assert.match(result.output, new RegExp(`^Runtime error ${status} at [0-9A-F]{8}\r\n$`));
+    after(async () => {
+      if (engine) await engine.close();
+      if (server) await stopServer(server);
+    });
+
+    test(`the dialogue corpus through the page's host: ${cases.length} cases`, async () => {
+      const results = await tab.evaluate(async cases => {
+        const { runProgram, ConsoleInput } = skcalcHost;
+        const module = await WebAssembly.compile(await (await fetch('skcalc.wasm')).arrayBuffer());
+        const results = [];
+        for (const { input: text } of cases) {
+          const input = new ConsoleInput();
+          input.hand(Uint8Array.from(text, character => character.charCodeAt(0)));
+          input.end();
+          let output = '';
+          const status = await runProgram(module, input, bytes => { output += String.fromCharCode(...bytes); });
+          results.push({ status, output });
+        }
+        return results;
+      }, cases);
+      const failures = cases.flatMap((expected, i) => {
+        const got = results[i];
+        const shown = got.output.replace(/ at [0-9A-F]{8}\r\n$/, ' at ########\r\n');
+        return got.status === expected.status && shown === expected.output ? [] :
+          [`line ${expected.line}: expected ${expected.status} ${JSON.stringify(expected.output)}, ` +
+           `got ${got.status} ${JSON.stringify(got.output)}`];
+      });
+      assert.deepEqual(failures, []);
+    });
+
+    test('traps end the run with the error line of their fault', async () => {
+      const results = await tab.evaluate(async (probe, givens) => {
+        const { runProgram, ConsoleInput } = skcalcHost;
+        const module = await WebAssembly.compile(Uint8Array.from(atob(probe), c => c.charCodeAt(0)));
+        const results = [];
+        for (const given of givens) {
+          const input = new ConsoleInput();
+          input.onWait = () => setTimeout(() => input.hand(new TextEncoder().encode(given + '\r\n')));
+          let output = '';
+          try {
+            const status = await runProgram(module, input, bytes => { output += String.fromCharCode(...bytes); });
+            results.push({ status, output });
+          } catch (error) {
+            results.push({ error: `${error.name}: ${error.message}` });
+          }
+        }
+        return results;
+      }, trapProbe, traps.map(([, given]) => given));
+      const table = traps.map(([name, , status], i) => [name, results[i].status ?? results[i].error]);
+      console.log(`${engineName} traps: ${JSON.stringify(table)}`);
+      assert.deepEqual(table, traps.map(([name, , status]) => [name, status]));
+      for (const [i, [, , status]] of traps.entries())
+        assert.match(results[i].output, new RegExp(`^Runtime error ${status} at [0-9A-F]{8}\r\n$`));
+    });
+
+    test('an error that is no trap: the program could not run, with its message', async () => {
+      const message = await tab.evaluate(async () => {
+        const { runProgram, ConsoleInput } = skcalcHost;
+        // The screen fails as the program writes its first prompt.
+        const module = await WebAssembly.compile(await (await fetch('skcalc.wasm')).arrayBuffer());
+        try {
+          await runProgram(module, new ConsoleInput(), () => { throw new TypeError('no such thing'); });
+          return 'ran';
+        } catch (error) {
+          return error.message;
+        }
+      });
+      assert.equal(message, 'no such thing');
+    });
   });
 }

@@ -1,16 +1,9 @@
-// A browser session on the built page: Python's plain file server on a free
-// port of 127.0.0.1, Debian's Chromium driven by puppeteer-core with an empty
-// profile, and readers of what the page shows.
+// A session on the built page: Python's plain file server on a free port of
+// 127.0.0.1, and readers of what the page shows, for a page of any engine
+// (engines.mjs).
 import { spawn } from 'node:child_process';
-import { mkdtempSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import { join } from 'node:path';
-import puppeteer from 'puppeteer-core';
 
 export const webBuild = process.env.WEB_BUILD ?? 'build-web';
-const chromium = process.env.CHROMIUM ?? '/usr/bin/chromium';
-const chromiumFlags = ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
-  '--disable-background-networking', '--disable-component-update', '--disable-sync'];
 
 // Resolves to the server's process and its address once it listens.
 export function startServer(folder = webBuild) {
@@ -36,33 +29,22 @@ export function stopServer(server) {
   });
 }
 
-export async function startBrowser() {
-  const profile = mkdtempSync(join(tmpdir(), 'skcalc-chromium-'));
-  const browser = await puppeteer.launch({
-    executablePath: chromium, headless: true, userDataDir: profile, args: chromiumFlags,
-  });
-  return { browser, profile };
-}
-
-export async function closeBrowser({ browser, profile }) {
-  await browser.close();
-  rmSync(profile, { recursive: true, force: true, maxRetries: 10 });
-}
-
 // The terminal's rows as the page renders them, trailing blanks and empty
 // rows left out.
+function shownRows() {
+  return [...document.querySelectorAll('.xterm-rows > div')]
+    .map(row => row.textContent.replace(/\u00a0/g, ' ').trimEnd()).join('\n').trimEnd();
+}
+
 export function screen(page) {
-  return page.evaluate(() => [...document.querySelectorAll('.xterm-rows > div')]
-    .map(row => row.textContent.replace(/\u00a0/g, ' ').trimEnd()).join('\n').trimEnd());
+  return page.evaluate(shownRows);
 }
 
 export async function waitForScreen(page, expected) {
+  const wanted = expected instanceof RegExp ? { pattern: expected.source } : { text: expected };
   try {
-    await page.waitForFunction(expected => {
-      const text = [...document.querySelectorAll('.xterm-rows > div')]
-        .map(row => row.textContent.replace(/\u00a0/g, ' ').trimEnd()).join('\n').trimEnd();
-      return expected.pattern ? new RegExp(expected.pattern).test(text) : text === expected.text;
-    }, { timeout: 10000 }, expected instanceof RegExp ? { pattern: expected.source } : { text: expected });
+    await page.waitFor(`(wanted => { const text = (${shownRows})();
+      return wanted.pattern ? new RegExp(wanted.pattern).test(text) : text === wanted.text; })(${JSON.stringify(wanted)})`);
   } catch (error) {
     throw new Error(`the screen shows ${JSON.stringify(await screen(page))}, not ${expected}`, { cause: error });
   }
@@ -70,6 +52,9 @@ export async function waitForScreen(page, expected) {
 
 // The exit status the page shows once the run has ended.
 export async function exitStatus(page) {
-  const status = await page.waitForSelector('#status[data-exit-status]:not([hidden])', { timeout: 10000 });
-  return Number(await status.evaluate(element => element.dataset.exitStatus));
+  await page.waitFor(() => {
+    const status = document.querySelector('#status[data-exit-status]');
+    return status !== null && !status.hidden;
+  });
+  return Number(await page.evaluate(() => document.getElementById('status').dataset.exitStatus));
 }

@@ -1,0 +1,203 @@
+// The three browser engines behind one small interface, each with an empty
+// profile: Chromium and Firefox ESR driven by puppeteer-core (Firefox over
+// WebDriver BiDi), WebKitGTK's MiniBrowser through WebKitWebDriver on an Xvfb
+// display, driven by selenium-webdriver. A page offers what the tests do:
+// open an address, run a function in the page, wait for one to hold, click,
+// keys, a paste in the way that engine delivers a real one, a screenshot.
+// WEB_ENGINES (comma-separated) picks engines; all three by default.
+import { spawn } from 'node:child_process';
+import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { createServer } from 'node:net';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import puppeteer from 'puppeteer-core';
+import { Builder, By, Key } from 'selenium-webdriver';
+
+export const engineNames = (process.env.WEB_ENGINES ?? 'chromium,firefox,webkit').split(',');
+
+const chromiumFlags = ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
+  '--disable-background-networking', '--disable-component-update', '--disable-sync'];
+const miniBrowser = '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser';
+const timeout = 15000;
+
+export async function startEngine(name) {
+  if (name === 'chromium') return startPuppeteer(name, {
+    executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium', args: chromiumFlags,
+  });
+  if (name === 'firefox') return startPuppeteer(name, {
+    browser: 'firefox', executablePath: process.env.FIREFOX ?? '/usr/bin/firefox-esr',
+  });
+  if (name === 'webkit') return startWebKit();
+  throw new Error(`no such engine: ${name}`);
+}
+
+async function startPuppeteer(name, options) {
+  const profile = mkdtempSync(join(tmpdir(), `skcalc-${name}-`));
+  const browser = await puppeteer.launch({ headless: true, userDataDir: profile, ...options });
+  return {
+    name,
+    browser,
+    async newPage() {
+      return new PuppeteerPage(name, await browser.newPage());
+    },
+    async close() {
+      await browser.close();
+      rmSync(profile, { recursive: true, force: true, maxRetries: 10 });
+    },
+  };
+}
+
+class PuppeteerPage {
+  constructor(engine, page) {
+    this.engine = engine;
+    this.page = page;
+  }
+
+  async goto(url) { await this.page.goto(url); }
+  async reload() { await this.page.reload(); }
+  evaluate(fn, ...args) { return this.page.evaluate(fn, ...args); }
+  async evaluateScript(source) { await this.page.evaluate(source); }
+
+  async waitFor(fn, ...args) {
+    await this.page.waitForFunction(fn, { timeout, polling: 50 }, ...args);
+  }
+
+  async click(selector) { await this.page.click(selector); }
+  async type(text) { await this.page.keyboard.type(text); }
+  async press(key) { await this.page.keyboard.press(key); }
+
+  async control(letter) {
+    await this.page.keyboard.down('Control');
+    await this.page.keyboard.press(letter);
+    await this.page.keyboard.up('Control');
+  }
+
+  // Firefox takes no synthetic paste event: the text goes on the clipboard
+  // and Shift+Insert pastes it, as a person would.
+  async paste(text) {
+    if (this.engine === 'firefox') {
+      await this.page.evaluate(text => navigator.clipboard.writeText(text), text);
+      await this.page.keyboard.down('Shift');
+      await this.page.keyboard.press('Insert');
+      await this.page.keyboard.up('Shift');
+      return;
+    }
+    await this.page.evaluate(syntheticPaste, text);
+  }
+
+  async screenshot(path) { await this.page.screenshot({ path }); }
+  async close() { await this.page.close(); }
+}
+
+// What a paste into the terminal's text field delivers.
+function syntheticPaste(text) {
+  const clipboardData = new DataTransfer();
+  clipboardData.setData('text/plain', text);
+  document.querySelector('.xterm-helper-textarea').dispatchEvent(
+    new ClipboardEvent('paste', { clipboardData, bubbles: true, cancelable: true }));
+}
+
+function freePort() {
+  return new Promise((resolve, reject) => {
+    const probe = createServer();
+    probe.on('error', reject);
+    probe.listen(0, '127.0.0.1', () => {
+      const { port } = probe.address();
+      probe.close(() => resolve(port));
+    });
+  });
+}
+
+// WebKitWebDriver wants a display; without one the session request hangs.
+// It serves one session, so the engine has one window, which each page of
+// the tests takes in turn.
+async function startWebKit() {
+  const port = await freePort();
+  const driverProcess = spawn('xvfb-run', ['-a', 'WebKitWebDriver', `--port=${port}`],
+    { stdio: 'ignore', detached: true });
+  const stopDriver = () => {
+    try {
+      process.kill(-driverProcess.pid, 'SIGTERM');
+    } catch {}
+  };
+  let driver;
+  try {
+    driver = await connectWebKit(port);
+  } catch (error) {
+    stopDriver();
+    throw error;
+  }
+  return {
+    name: 'webkit',
+    async newPage() {
+      return new SeleniumPage(driver);
+    },
+    async close() {
+      try {
+        await driver.quit();
+      } finally {
+        stopDriver();
+      }
+    },
+  };
+}
+
+async function connectWebKit(port) {
+  const capabilities = {
+    browserName: 'MiniBrowser',
+    'webkitgtk:browserOptions': { binary: miniBrowser, args: ['--automation'] },
+  };
+  for (let attempt = 0; ; attempt++) {
+    try {
+      return await new Builder().usingServer(`http://127.0.0.1:${port}`).withCapabilities(capabilities).build();
+    } catch (error) {
+      if (attempt >= 100) throw error;
+      await new Promise(resolve => setTimeout(resolve, 200));
+    }
+  }
+}
+
+const seleniumKeys = { Enter: Key.ENTER, Backspace: Key.BACK_SPACE, Tab: Key.TAB, Escape: Key.ESCAPE };
+
+class SeleniumPage {
+  engine = 'webkit';
+
+  constructor(driver) {
+    this.driver = driver;
+  }
+
+  async goto(url) { await this.driver.get(url); }
+  async reload() { await this.driver.navigate().refresh(); }
+
+  // The function's source and its arguments; a promise it returns is awaited.
+  // A string is an expression.
+  evaluate(fn, ...args) {
+    if (typeof fn === 'string') return this.driver.executeScript(`return ${fn}`);
+    return this.driver.executeScript(`return (${fn}).apply(null, arguments)`, ...args);
+  }
+
+  // A script's statements, run in the page as they are.
+  async evaluateScript(source) { await this.driver.executeScript(source); }
+
+  async waitFor(fn, ...args) {
+    const end = Date.now() + timeout;
+    while (!(await this.evaluate(fn, ...args))) {
+      if (Date.now() > end) throw new Error(`timed out waiting for ${fn}`);
+      await new Promise(resolve => setTimeout(resolve, 50));
+    }
+  }
+
+  async click(selector) { await this.driver.findElement(By.css(selector)).click(); }
+  async type(text) { await this.driver.actions().sendKeys(text).perform(); }
+  async press(key) { await this.driver.actions().sendKeys(seleniumKeys[key] ?? key).perform(); }
+
+  async control(letter) {
+    await this.driver.actions().keyDown(Key.CONTROL).sendKeys(letter).keyUp(Key.CONTROL).perform();
+  }
+
+  async paste(text) { await this.evaluate(syntheticPaste, text); }
+
+  async screenshot(path) { writeFileSync(path, await this.driver.takeScreenshot(), 'base64'); }
+
+  async close() { await this.driver.get('about:blank'); }
+}

@@ -1,0 +1,30 @@
+// Lighthouse's four scores for the page, on a phone and on a desktop, from
+// the site's own static host (web/build/serve.mjs), each in a fresh Chromium.
+// A measurement, not a test. node lighthouse.mjs BUILD
+import lighthouse from 'lighthouse';
+import desktopConfig from 'lighthouse/core/config/desktop-config.js';
+import { serveSite } from '../../../web/build/serve.mjs';
+import { startEngine } from './engines.mjs';
+
+const categories = ['performance', 'accessibility', 'best-practices', 'seo'];
+const { server, url } = await serveSite(process.argv[2], 0);
+const rows = [];
+try {
+  for (const [form, config] of [['mobile', undefined], ['desktop', desktopConfig]]) {
+    const chromium = await startEngine('chromium');
+    try {
+      const page = await chromium.browser.newPage();
+      const { lhr } = await lighthouse(url, { logLevel: 'error', onlyCategories: categories }, config, page);
+      const failing = Object.values(lhr.audits)
+        .filter(audit => audit.score !== null && audit.score < 0.9 && audit.scoreDisplayMode !== 'informative')
+        .map(audit => `${audit.id} ${audit.displayValue ?? audit.score}`);
+      rows.push([form, ...categories.map(name => Math.round(lhr.categories[name].score * 100)), failing.join('; ')]);
+    } finally {
+      await chromium.close();
+    }
+  }
+} finally {
+  server.close();
+}
+console.log('| Form | Performance | Accessibility | Best Practices | SEO | Audits below 0.9 |\n|---|---|---|---|---|---|');
+for (const row of rows) console.log(`| ${row.join(' | ')} |`);
