@@ -215,7 +215,8 @@ for (const engineName of engineNames) {
       await page.evaluate(() => {
         const frame = document.createElement('iframe');
         window.violations = [];
-        document.body.append(frame);
+        // At the top, on screen: an engine may not render a frame below the fold.
+        document.body.prepend(frame);
         frame.contentWindow.addEventListener('securitypolicyviolation',
           event => window.violations.push(`${event.violatedDirective} ${event.blockedURI}`));
         frame.src = './';
