@@ -86,9 +86,10 @@ cp "$here/guestInit.sh" "$initrd/init"
 chmod 755 "$initrd/init"
 (cd "$initrd" && find . | busybox cpio -o -H newc 2>/dev/null | gzip -1) >"$guest/initrd.gz"
 
-# Room for the Wine prefix and the runs beside the packages' files.
-size=$(( $(du -sm "$tree" | cut -f1) + 600 ))
-mke2fs -q -t ext4 -L skroot -d "$tree" "$guest/root.img" "${size}M"
+# Room for the Wine prefix (about 600 MB: it holds a copy of every builtin
+# library) and the runs beside the packages' files.
+size=$(( $(du -sm "$tree" | cut -f1) + 1500 ))
+mke2fs -q -t ext4 -L skroot -d "$tree" "$guest/root.img" "${size}M" >>"$log"
 echo "$packages" >"$guest/packages"
 touch "$guest/ready"
 echo "$guest"

@@ -27,6 +27,8 @@ if mount -t ext4 "$root" /root; then
   mount --bind /job /root/job
   stty -F /dev/ttyS0 raw -echo
   [ -e /job/run ] && chroot /root /bin/sh /job/run >/dev/ttyS0
+  kill -KILL -1  # what the job left running, Wine's server among them
+  sleep 0.2
   umount /root/job /root/tmp /root/dev /root/sys /root/proc
   umount /root
 else

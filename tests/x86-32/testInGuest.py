@@ -70,7 +70,9 @@ def prepare_wine(guest, scratch):
     job = new_job(os.path.join(scratch, "prepare"))
     open(os.path.join(job, "prepare"), "w").close()
     if b"@@ prepared" not in boot("qemu", guest, job, keep=True):
-        raise SystemExit("x86-32: the guest could not create its Wine prefix (see %s)" % os.path.join(job, ".."))
+        with open(os.path.join(job, "..", "console"), errors="replace") as console:
+            print("".join(line for line in console if not line.startswith("[")), file=sys.stderr)
+        raise SystemExit("x86-32: the guest could not create its Wine prefix")
     open(os.path.join(guest, "winePrepared"), "w").close()
 
 
