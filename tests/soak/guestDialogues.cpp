@@ -25,10 +25,15 @@ std::string fileBytes(const std::string& path)
     return bytes.str();
 }
 
-// A run that left no status file never happened: it counts as wrong.
+std::string runStem(const std::string& folder, uint64_t dialogue, RunMode mode)
+{
+    return dialoguePath(folder, dialogue, std::string(".") + modeName(mode));
+}
+
+// A run asked for that left no status file never ended: it counts as wrong.
 ProgramRun storedRun(const std::string& folder, uint64_t dialogue, RunMode mode)
 {
-    std::string stem = dialoguePath(folder, dialogue, std::string(".") + modeName(mode));
+    std::string stem = runStem(folder, dialogue, mode);
     ProgramRun run;
     std::ifstream status(stem + ".status");
     if (!(status >> run.status))
@@ -58,6 +63,9 @@ int judgeDialogues(const SoakOptions& options, const std::string& folder)
         std::string input = randomDialogue(options.seed, dialogue);
         ExpectedRun expected = modelDialogue(input);
         for (RunMode mode : options.modes) {
+            // A run not asked for, in a mode that this dialogue skips.
+            if (!std::filesystem::exists(runStem(folder, dialogue, mode) + ".out"))
+                continue;
             std::string what = runVerdict(expected, storedRun(folder, dialogue, mode), book, dialogue);
             if (what.empty()) {
                 ++passed;

@@ -10,6 +10,7 @@
 int exportDialogues(const SoakOptions& options, const std::string& folder);
 
 // Reads DIR/<dialogue>.<mode>.out and .status (the exit status in decimal)
-// for each dialogue and mode; prints the differences and a tally. 0 when
-// every run is right.
+// for each dialogue and mode whose .out exists (a run asked for; one with no
+// .status never ended); prints the differences and a tally. 0 when every run
+// is right.
 int judgeDialogues(const SoakOptions& options, const std::string& folder);

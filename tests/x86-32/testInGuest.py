@@ -124,11 +124,10 @@ def main():
                 subprocess.run([options.soak_driver, "--count", str(options.soak), "--seed", str(options.seed),
                                 "--export", soakInputs], check=True)
             for program in soak:
-                for dialogue in range(options.soak):
-                    for mode in ("file", "pipe"):
-                        name = "soak-%s-%d.%s" % (program.runner, dialogue, mode)
-                        listing.write("%s %s %s %s\n" % (name, mode, program.runner, program.path))
-                        shutil.copy(os.path.join(soakInputs, "%d.in" % dialogue), os.path.join(job, "in", name))
+                for dialogue, mode in soak_runs(program, options.soak):
+                    name = "soak-%s-%d.%s" % (program.runner, dialogue, mode)
+                    listing.write("%s %s %s %s\n" % (name, mode, program.runner, program.path))
+                    shutil.copy(os.path.join(soakInputs, "%d.in" % dialogue), os.path.join(job, "in", name))
         runs = parsed(boot(options.emulator, guest, job))
         passed, failed = judge(cases, runs, programs)
         for program in soak:
@@ -164,19 +163,26 @@ def judge(cases, runs, programs):
     return passed, failed
 
 
+def soak_runs(program, count):
+    """Each dialogue from a file and through pipes; under Wine, whose start
+    costs the most, from a file and through pipes in turn."""
+    if program.runner == "wine":
+        return [(dialogue, ("file", "pipe")[dialogue % 2]) for dialogue in range(count)]
+    return [(dialogue, mode) for dialogue in range(count) for mode in ("file", "pipe")]
+
+
 def judge_soak(options, program, runs, scratch):
     """The soak's runs as the files dialogueSoak --judge reads."""
     folder = os.path.join(scratch, "soak-" + program.runner)
     os.makedirs(folder)
-    for dialogue in range(options.soak):
-        for mode in ("file", "pipe"):
-            status, output = runs.get("soak-%s-%d.%s" % (program.runner, dialogue, mode), (None, b""))
-            stem = os.path.join(folder, "%d.%s" % (dialogue, mode))
-            with open(stem + ".out", "wb") as f:
-                f.write(output)
-            if status is not None:
-                with open(stem + ".status", "w") as f:
-                    f.write(str(status))
+    for dialogue, mode in soak_runs(program, options.soak):
+        status, output = runs.get("soak-%s-%d.%s" % (program.runner, dialogue, mode), (None, b""))
+        stem = os.path.join(folder, "%d.%s" % (dialogue, mode))
+        with open(stem + ".out", "wb") as f:
+            f.write(output)
+        if status is not None:
+            with open(stem + ".status", "w") as f:
+                f.write(str(status))
     print("soak of %s:" % program.path, flush=True)
     return subprocess.run([options.soak_driver, "--count", str(options.soak), "--seed", str(options.seed),
                            "--mode", "both", "--judge", folder]).returncode
