@@ -17,7 +17,7 @@ cat >"$work/syslinux.cfg" <<CFG
 DEFAULT linux
 LABEL linux
   KERNEL vmlinuz
-  APPEND initrd=initrd console=ttyS1 skroot=/dev/sdb panic=-1
+  APPEND initrd=initrd console=ttyS1 panic=-1
 CFG
 boot="$work/boot.img"
 mkfs.vfat -C "$boot" $(( ($(stat -c %s "$guest/kernel") + $(stat -c %s "$work/initrd")) / 1024 + 4096 )) >/dev/null

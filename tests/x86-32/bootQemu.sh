@@ -19,6 +19,6 @@ trap 'rm -f "$initrd"' EXIT
 # qemu32, the default processor, has SSE2, which the 32-bit programs use for
 # doubles. (Wine's start oopses the guest's kernel on -cpu max.)
 timeout 1800 qemu-system-i386 -M pc -m 1024 -smp 1 -display none -no-reboot -monitor none \
-  -kernel "$guest/kernel" -initrd "$initrd" -append "console=ttyS1 skroot=/dev/vda panic=-1" \
+  -kernel "$guest/kernel" -initrd "$initrd" -append "console=ttyS1 panic=-1" \
   -drive "file=$guest/root.img,format=raw,if=virtio,cache=unsafe" $snapshot \
   -serial "file:$results" -serial "file:$console"

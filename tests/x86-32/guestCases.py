@@ -14,7 +14,7 @@ here = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(here, "..", "corpus"))
 import replayDialogues  # noqa: E402
 
-Case = namedtuple("Case", "name mode runner program given status expected x87")
+Case = namedtuple("Case", "name mode runner program given status expected x87 symbol", defaults=(None,))
 Program = namedtuple("Program", "runner path probe")
 
 CORPUS = os.path.join(here, "..", "corpus", "dialogues.tsv")
@@ -51,6 +51,10 @@ def probe_cases(program, emulator):
     if program.runner == "wine":
         # An exception that a frame handler inside the run takes: the run goes on.
         cases.append(Case("probe-wine-h", "file", "wine", program.probe, b"h", 0, b"handled", False))
+        # A record whose address lies outside the program: located at the
+        # instruction pointer of its context, the probe's syntheticFaultSite.
+        cases.append(Case("probe-wine-r", "file", "wine", program.probe, b"r", 205, ERROR % 205, False,
+                          "syntheticFaultSite"))
     return cases
 
 

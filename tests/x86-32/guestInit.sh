@@ -3,7 +3,8 @@
 # the root disk (virtio under qemu, ATA under Bochs), mounts it, and runs the
 # job that came appended to the initramfs (/job/run) in that root, its
 # standard output on the first serial port, its messages on the second. Then
-# the machine powers off. Kernel arguments: skroot=DEVICE.
+# the machine powers off. The root disk is found by its label: the order of
+# the disks varies from boot to boot.
 /bin/busybox --install -s /bin
 export PATH=/bin
 mount -t proc proc /proc
@@ -14,9 +15,8 @@ depmod
 for module in virtio_pci virtio_blk ata_piix sd_mod crc32c_generic ext4; do
   modprobe "$module"
 done
-root=$(sed -n 's/.*skroot=\([^ ]*\).*/\1/p' /proc/cmdline)
 for _ in $(seq 600); do
-  [ -b "$root" ] && break
+  root=$(findfs LABEL=skroot 2>/dev/null) && break
   sleep 0.1
 done
 if mount -t ext4 "$root" /root; then

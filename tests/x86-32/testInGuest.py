@@ -25,6 +25,9 @@ import tempfile
 import guestCases
 import x87Location
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "windows"))
+from imageSymbols import symbol_location  # noqa: E402
+
 here = os.path.dirname(os.path.abspath(__file__))
 JOB_FILES = {"run": "guestRun.sh", "winePrefix.sh": os.path.join("..", "windows", "winePrefix.sh")}
 
@@ -154,6 +157,11 @@ def judge(cases, runs, programs):
             where = x87Location.describe(hostPath[case.program], guestCases.location(output))
             wrong = not x87Location.is_x87(where)
             print("x87 %-28s %-24r status %d at %s" % (case.name, case.given, status, where))
+        if case.symbol and not wrong:
+            expected = symbol_location(hostPath[case.program], case.symbol)
+            where = "at %08X, %s at %s" % (guestCases.location(output), case.symbol,
+                                         "%08X" % expected if expected is not None else "nowhere")
+            wrong = guestCases.location(output) != expected
         if wrong:
             failed += 1
             print("FAILED %s: input %r\n  expected %s %r\n  got      %s %r %s"
