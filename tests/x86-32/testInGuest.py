@@ -154,8 +154,9 @@ def judge(cases, runs, programs):
         wrong = status != case.status or guestCases.masked(output) != case.expected
         where = ""
         if case.x87 and not wrong:
-            where = x87Location.describe(hostPath[case.program], guestCases.location(output))
-            wrong = not x87Location.is_x87(where)
+            right, where = x87Location.check(hostPath[case.program], guestCases.location(output),
+                                             case.runner == "wine")
+            wrong = not right
             print("x87 %-28s %-24r status %d at %s" % (case.name, case.given, status, where))
         if case.symbol and not wrong:
             expected = symbol_location(hostPath[case.program], case.symbol)
