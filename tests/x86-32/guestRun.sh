@@ -14,10 +14,11 @@ if [ -e prepare ]; then
   cat /wine.log >&2
   exit
 fi
-grep -q ' wine ' cases && { startWinePrefix /tmp/wine.log || cat /tmp/wine.log >&2; }
+scratch=$(mktemp -d)
+grep -q ' wine ' cases && { startWinePrefix "$scratch/wine.log" || cat "$scratch/wine.log" >&2; }
 ulimit -c 0  # the default action of the fault signals dumps core
 
-out=/tmp/out status=/tmp/status answers=/tmp/answers
+out=$scratch/out status=$scratch/status answers=$scratch/answers
 mkfifo "$answers"
 # A run waiting at its first answer: the read of descriptor 0 (system call 3).
 runSignalled() {
@@ -45,5 +46,5 @@ while read -r name mode runner program <&9; do
   od -An -v -tx1 "$out" | tr -d ' \n'
   echo
 done 9<cases
-[ -e /tmp/wine.log ] && "$WINESERVER" -k
+[ -e "$scratch/wine.log" ] && "$WINESERVER" -k
 echo "@@ done"
