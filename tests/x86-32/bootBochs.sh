@@ -28,8 +28,8 @@ mcopy -i "$boot" "$work/syslinux.cfg" ::syslinux.cfg
 # Bochs's root image takes no write: the redo log lives beside the job.
 ln -s "$guest/root.img" "$work/root.img"
 
-# The terminal display, which listens on no port, on a terminal that is no
-# one's; no sound (ALSA would stop Bochs); the debugger Debian's Bochs starts
+# The terminal display, which listens on no port, in a session of its own:
+# it would draw on the caller's terminal; no sound (ALSA would stop Bochs); the debugger Debian's Bochs starts
 # in is told to continue.
 cat >"$work/bochsrc" <<RC
 megs: 768
@@ -51,5 +51,5 @@ RC
 echo c >"$work/continue"
 # Bochs ends with 1 after the guest's clean power-off; a run that never
 # powered off is caught by the job's missing results.
-TERM=xterm timeout 3600 bochs -q -f "$work/bochsrc" -rc "$work/continue" </dev/null >/dev/null 2>"$work/bochs.err" || true
+TERM=xterm setsid timeout 3600 bochs -q -f "$work/bochsrc" -rc "$work/continue" </dev/null >/dev/null 2>"$work/bochs.err" || true
 grep -q . "$results" 2>/dev/null || { tail -20 "$work/bochs.log" "$work/bochs.err" >&2; exit 1; }
