@@ -10,9 +10,9 @@ usage: testInGuest.py [--emulator qemu|bochs] [--linux PROGRAM [--linux-probe PR
          dialogue  the typical dialogue and a wrong answer (abc), files and pipes
          probe     the fault probe's cases (with a probe)
          signals   fault signals sent to a run waiting for its first answer (Linux)
-         x87       the x87 faults with the location of the faulting instruction
-                   itself, which needs an emulator that keeps the FPU's
-                   instruction pointer: Bochs
+         x87       the x87 faults, their locations checked against the code
+                   (x87Location.py), which needs an emulator that raises them
+                   where x86 does and keeps the FPU's instruction pointer: Bochs
          soak      N random dialogues against the exact reference, files and pipes
 Prints each failure and "x86-32 guest (EMULATOR): N passed, M failed"."""
 import argparse
@@ -22,11 +22,10 @@ import subprocess
 import sys
 import tempfile
 
-import guestCases
-import x87Location
+sys.dont_write_bytecode = True  # no compiled modules in the source tree
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "windows"))
-from imageSymbols import symbol_location  # noqa: E402
+import guestCases
+from guestVerdicts import judge, judge_soak, soak_runs
 
 here = os.path.dirname(os.path.abspath(__file__))
 JOB_FILES = {"run": "guestRun.sh", "winePrefix.sh": os.path.join("..", "windows", "winePrefix.sh")}
@@ -140,61 +139,6 @@ def main():
         shutil.rmtree(scratch, ignore_errors=True)
     print("x86-32 guest (%s): %d passed, %d failed" % (options.emulator, passed, failed))
     sys.exit(1 if failed or not passed else 0)
-
-
-def judge(cases, runs, programs):
-    hostPath = {}
-    for program in programs:
-        hostPath["bin/%s/%s" % (program.runner, os.path.basename(program.path))] = program.path
-        if program.probe:
-            hostPath["bin/%s/%s" % (program.runner, os.path.basename(program.probe))] = program.probe
-    passed = failed = 0
-    for case in cases:
-        status, output = runs.get(case.name, (None, b""))
-        wrong = status != case.status or guestCases.masked(output) != case.expected
-        where = ""
-        if case.x87 and not wrong:
-            right, where = x87Location.check(hostPath[case.program], guestCases.location(output),
-                                             case.runner == "wine")
-            wrong = not right
-            print("x87 %-28s %-24r status %d at %s" % (case.name, case.given, status, where))
-        if case.symbol and not wrong:
-            expected = symbol_location(hostPath[case.program], case.symbol)
-            where = "at %08X, %s at %s" % (guestCases.location(output), case.symbol,
-                                         "%08X" % expected if expected is not None else "nowhere")
-            wrong = guestCases.location(output) != expected
-        if wrong:
-            failed += 1
-            print("FAILED %s: input %r\n  expected %s %r\n  got      %s %r %s"
-                  % (case.name, case.given, case.status, case.expected, status, output, where))
-        else:
-            passed += 1
-    return passed, failed
-
-
-def soak_runs(program, count):
-    """Each dialogue from a file and through pipes; under Wine, whose start
-    costs the most, from a file and through pipes in turn."""
-    if program.runner == "wine":
-        return [(dialogue, ("file", "pipe")[dialogue % 2]) for dialogue in range(count)]
-    return [(dialogue, mode) for dialogue in range(count) for mode in ("file", "pipe")]
-
-
-def judge_soak(options, program, runs, scratch):
-    """The soak's runs as the files dialogueSoak --judge reads."""
-    folder = os.path.join(scratch, "soak-" + program.runner)
-    os.makedirs(folder)
-    for dialogue, mode in soak_runs(program, options.soak):
-        status, output = runs.get("soak-%s-%d.%s" % (program.runner, dialogue, mode), (None, b""))
-        stem = os.path.join(folder, "%d.%s" % (dialogue, mode))
-        with open(stem + ".out", "wb") as f:
-            f.write(output)
-        if status is not None:
-            with open(stem + ".status", "w") as f:
-                f.write(str(status))
-    print("soak of %s:" % program.path, flush=True)
-    return subprocess.run([options.soak_driver, "--count", str(options.soak), "--seed", str(options.seed),
-                           "--mode", "both", "--judge", folder]).returncode
 
 
 if __name__ == "__main__":
