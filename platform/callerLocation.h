@@ -35,10 +35,12 @@ inline const void* statementAddress(CheckedOperation operation)
     return reinterpret_cast<const void*>(static_cast<uintptr_t>(statementNumber << 8 | static_cast<uint32_t>(operation)));
 }
 
-// A macro, so that a return address is the one of the function using it.
-#define callerAddress(operation) statementAddress(CheckedOperation::operation)
+// The location in the caller of the operation named, the function using this:
+// its return address, not the operation's own address. A macro, so that the
+// return address is the one of the function using it.
+#define addressInCallerOf(operation) statementAddress(CheckedOperation::operation)
 #else
 inline void countStatement() {}
 
-#define callerAddress(operation) __builtin_return_address(0)
+#define addressInCallerOf(operation) __builtin_return_address(0)
 #endif

@@ -9,6 +9,6 @@
 {
     int32_t code = pendingIoError();
     if (code != 0)
-        runtimeError(static_cast<uint8_t>(code), codeLocation(callerAddress(checkIo)));
+        runtimeError(static_cast<uint8_t>(code), codeLocation(addressInCallerOf(checkIo)));
     countStatement();
 }

@@ -31,7 +31,7 @@ static void handOverHeldOutput(uint32_t location)
 void haltProgram(int32_t status)
 {
     if (status == 0 && errorAddress == 0)
-        handOverHeldOutput(codeLocation(callerAddress(haltProgram)));
+        handOverHeldOutput(codeLocation(addressInCallerOf(haltProgram)));
     exitCode = status;
     if (errorAddress != 0) {
         formatErrorLine();

@@ -89,13 +89,13 @@ SoftResult subtractFields(ExtendedFields a, ExtendedFields b) { return sumOf(a, 
 Extended addExtended(Extended a, Extended b)
 {
     SoftResult result = sumOf(fieldsOf(a), fieldsOf(b), false);
-    settleFlags(result.flags, callerAddress(add));
+    settleFlags(result.flags, addressInCallerOf(add));
     return extendedFromFields(result.significand, result.signExponent);
 }
 
 Extended subtractExtended(Extended a, Extended b)
 {
     SoftResult result = sumOf(fieldsOf(a), fieldsOf(b), true);
-    settleFlags(result.flags, callerAddress(subtract));
+    settleFlags(result.flags, addressInCallerOf(subtract));
     return extendedFromFields(result.significand, result.signExponent);
 }

@@ -64,6 +64,6 @@ CompareResult compareFields(ExtendedFields a, ExtendedFields b, bool quiet) { re
 Relation compareExtended(Extended a, Extended b, bool quiet)
 {
     CompareResult result = comparisonOf(fieldsOf(a), fieldsOf(b), quiet);
-    settleFlags(result.flags, callerAddress(compare));
+    settleFlags(result.flags, addressInCallerOf(compare));
     return result.relation;
 }

@@ -78,8 +78,8 @@ DoubleResult fieldsToDouble(ExtendedFields x)
 double storeDouble(Extended x)
 {
     DoubleResult result = fieldsToDouble(fieldsOf(x));
-    settleFlags(result.flags, callerAddress(storeDouble));
+    settleFlags(result.flags, addressInCallerOf(storeDouble));
     return __builtin_bit_cast(double, result.bits);
 }
 
-void settleDoubleLoad(uint64_t bits) { settleFlags(fieldsFromDouble(bits).flags, callerAddress(loadDouble)); }
+void settleDoubleLoad(uint64_t bits) { settleFlags(fieldsFromDouble(bits).flags, addressInCallerOf(loadDouble)); }

@@ -49,6 +49,6 @@ WholeResult fieldsToWhole(ExtendedFields x)
 int64_t roundToWhole(Extended x)
 {
     WholeResult result = fieldsToWhole(fieldsOf(x));
-    settleFlags(result.flags, callerAddress(roundToWhole));
+    settleFlags(result.flags, addressInCallerOf(roundToWhole));
     return result.whole;
 }

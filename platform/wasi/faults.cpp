@@ -26,7 +26,7 @@ void raiseFault(const FaultRecord& fault)
 
 [[gnu::noinline]] static void reportFault(uint32_t faultCode)
 {
-    raiseFault(FaultRecord{faultCode, codeLocation(callerAddress(trap))});
+    raiseFault(FaultRecord{faultCode, codeLocation(addressInCallerOf(trap))});
 }
 
 // Called by the host after a trap, with the fault code it stands for: the

@@ -7,9 +7,12 @@
 #include "platform/faults.h"
 
 #include "platform/platform.h"
+#include "platform/win32/faultAddress.h"
 #include "platform/win32/outermostFrame.h"
 
 #include <windows.h>
+
+extern "C" const IMAGE_DOS_HEADER __ImageBase;
 
 namespace {
 
@@ -24,17 +27,26 @@ void* overflowRegistration;
 // system's unhandled-exception filter would give it. That filter itself is
 // not asked: it would start a registered debugger or error report for an
 // ordinary overflow.
-void handOver(const EXCEPTION_RECORD& record)
+void handOver(const EXCEPTION_RECORD& record, const CONTEXT& context)
 {
     if (activeHandler == nullptr || IsDebuggerPresent())
         return;
-    activeHandler(FaultRecord{record.ExceptionCode, codeLocation(record.ExceptionAddress)});
+    auto image = reinterpret_cast<uintptr_t>(&__ImageBase);
+    auto headers = reinterpret_cast<const IMAGE_NT_HEADERS*>(image + __ImageBase.e_lfanew);
+#if defined(__x86_64__)
+    uintptr_t instruction = context.Rip;
+#else
+    uintptr_t instruction = context.Eip;
+#endif
+    uintptr_t address = faultAddress(reinterpret_cast<uintptr_t>(record.ExceptionAddress), instruction, image,
+                                     headers->OptionalHeader.SizeOfImage);
+    activeHandler(FaultRecord{record.ExceptionCode, codeLocation(reinterpret_cast<const void*>(address))});
 }
 
 LONG CALLBACK onStackOverflow(EXCEPTION_POINTERS* pointers)
 {
     if (pointers->ExceptionRecord->ExceptionCode == STATUS_STACK_OVERFLOW)
-        handOver(*pointers->ExceptionRecord);
+        handOver(*pointers->ExceptionRecord, *pointers->ContextRecord);
     return EXCEPTION_CONTINUE_SEARCH;
 }
 
@@ -44,11 +56,11 @@ LONG CALLBACK onStackOverflow(EXCEPTION_POINTERS* pointers)
 // stack of the search: the frames inside hold nothing to clean up, and an
 // unwind to the process's end (one with no target frame) hangs under Wine.
 // Called again while another handler unwinds, it declines.
-extern "C" [[gnu::used]] EXCEPTION_DISPOSITION NTAPI onOutermostFault(EXCEPTION_RECORD* record, void*, CONTEXT*,
-                                                                      void*)
+extern "C" [[gnu::used]] EXCEPTION_DISPOSITION NTAPI onOutermostFault(EXCEPTION_RECORD* record, void*,
+                                                                      CONTEXT* context, void*)
 {
     if ((record->ExceptionFlags & EXCEPTION_UNWIND) == 0)
-        handOver(*record);
+        handOver(*record, *context);
     // Declined: the exception takes the system's own course.
     return ExceptionContinueSearch;
 }

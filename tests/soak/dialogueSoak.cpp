@@ -4,11 +4,13 @@
 //   dialogueSoak [--count N] [--seed S] [--first I] [--mode file|pipe|packets|both|all]
 //                [--jobs J] [--show K] [--save DIR] [--timeout MS] [--retry-on TEXT] -- COMMAND...
 //   dialogueSoak --corpus FILE
+//   dialogueSoak [--count N] [--seed S] [--first I] [--mode M] --export DIR | --judge DIR
 // COMMAND is the program, or an emulator and the program. Dialogue I of seed
 // S is the same input every time: --seed S --first I --count 1 runs it again.
 // Every difference is saved in DIR as its input bytes and a description. A
 // run whose standard error holds TEXT, the emulator's own failure to start
-// the program, is made again and counted.
+// the program, is made again and counted. --export and --judge serve a
+// machine that runs the dialogues without this driver (guestDialogues.h).
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -27,6 +29,7 @@
 #include "corpusCheck.h"
 #include "dialogueGenerator.h"
 #include "dialogueModel.h"
+#include "guestDialogues.h"
 #include "programRun.h"
 #include "runVerdict.h"
 #include "soakOptions.h"
@@ -107,6 +110,10 @@ int main(int argc, char** argv)
     SoakOptions options = parseSoakOptions(argc, argv);
     if (!options.corpus.empty())
         return modelMatchesCorpus(options.corpus) ? 0 : 1;
+    if (!options.exportTo.empty())
+        return exportDialogues(options, options.exportTo);
+    if (!options.judgeFrom.empty())
+        return judgeDialogues(options, options.judgeFrom);
 
     std::string modes;
     for (RunMode mode : options.modes)

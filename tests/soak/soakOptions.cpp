@@ -11,7 +11,8 @@ namespace {
 {
     std::fprintf(stderr, "usage: dialogueSoak [--count N] [--seed S] [--first I] [--mode file|pipe|packets|both|all] "
                          "[--jobs J] [--show K] [--save DIR] [--timeout MS] [--retry-on TEXT] -- COMMAND...\n"
-                         "       dialogueSoak --corpus FILE\n");
+                         "       dialogueSoak --corpus FILE\n"
+                         "       dialogueSoak [--count N] [--seed S] [--first I] [--mode M] --export DIR | --judge DIR\n");
     std::exit(2);
 }
 
@@ -57,10 +58,14 @@ SoakOptions parseSoakOptions(int argc, char** argv)
             options.retryOn = value;
         else if (flag == "--corpus")
             options.corpus = value;
+        else if (flag == "--export")
+            options.exportTo = value;
+        else if (flag == "--judge")
+            options.judgeFrom = value;
         else
             usage();
     }
-    if (options.corpus.empty() && options.command.empty())
+    if (options.corpus.empty() && options.exportTo.empty() && options.judgeFrom.empty() && options.command.empty())
         usage();
     if (options.jobs == 0)
         options.jobs = options.count >= 200 ? 2 : 1;

@@ -15,6 +15,9 @@ struct SoakOptions {
     std::string save = "soakFindings";
     int timeout = 60000;
     std::string corpus;
+    // Dialogues run elsewhere: their inputs written to, or their runs judged
+    // from, this folder (tests/soak/guestDialogues.h).
+    std::string exportTo, judgeFrom;
     // A message of the emulator on standard error that says it could not
     // start the program: such a run is made again, up to twice.
     std::string retryOn;

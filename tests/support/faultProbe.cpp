@@ -2,7 +2,8 @@
 // input character names, for the faults the dialogue cannot raise:
 // a access violation, s stack overflow, z floating-point division by zero,
 // b a breakpoint (255), p a privileged instruction (218); on x86 also d
-// integer division by zero (other processors give a result).
+// integer division by zero (other processors give a result); on Windows also
+// h and r (below).
 #include <stdint.h>
 
 #include "console/TextStream.h"
@@ -11,6 +12,8 @@
 
 #if defined(_WIN32)
 #include <windows.h>
+
+#include "platform/win32/outermostFrame.h"
 
 // h: a code raised inside a function whose own frame handler takes it and
 // lets the run go on; the run then ends normally, having written "handled".
@@ -24,6 +27,23 @@ extern "C" [[gnu::used]] EXCEPTION_DISPOSITION NTAPI resumeHandledCode(EXCEPTION
 }
 
 extern "C" [[gnu::used]] void raiseHandledCode() { RaiseException(handledCode, 0, 0, nullptr); }
+
+// r: a synthetic record of an x87 overflow whose address lies outside the
+// program (0, as an emulator that keeps no FPU instruction pointer reports),
+// handed to the outermost handler with a context whose instruction pointer is
+// this function's first byte: the error line must locate it there.
+extern "C" [[gnu::noinline, gnu::used]] void syntheticFaultSite()
+{
+    EXCEPTION_RECORD record{};
+    record.ExceptionCode = EXCEPTION_FLT_OVERFLOW;
+    CONTEXT context{};
+#if defined(__x86_64__)
+    context.Rip = reinterpret_cast<DWORD64>(&syntheticFaultSite);
+#else
+    context.Eip = reinterpret_cast<DWORD>(&syntheticFaultSite);
+#endif
+    onOutermostFault(&record, nullptr, &context, nullptr);
+}
 
 #if defined(__x86_64__)
 // The handler in the function's unwind data; the nop keeps the return address
@@ -115,6 +135,9 @@ int main(int, char**)
         break;
 #endif
 #if defined(_WIN32)
+    case 'r':
+        syntheticFaultSite();
+        break;
     case 'h':
         raiseInsideOwnHandler();
         flushStatement(writeString(outputStream, "handled", 0));

@@ -2,14 +2,16 @@
 """The processor faults that the dialogue cannot raise, on the same run-time
 under Wine (faultProbe.exe): each ends with its run-time error line, a
 breakpoint with no debugger attached too. An exception that a frame handler
-inside the run takes and resumes does not end the run.
+inside the run takes and resumes does not end the run. A record whose address
+lies outside the program is located at its context's instruction pointer.
 
 usage: faultCases.py BUILD   (the folder with faultProbe.exe)
 """
 import os
 import sys
 
-from wineRuns import Checks, error_after, run
+from imageSymbols import symbol_location
+from wineRuns import Checks, error_after, location_of, run
 
 # name, the probe's input, output, status
 FAULT_CASES = [
@@ -28,6 +30,13 @@ def main():
     checks = Checks("fault cases under Wine")
     for name, given, output, status in FAULT_CASES:
         checks.expect_run(name, run([probe], given), output, status)
+    # A record whose address lies outside the program: the location is the
+    # instruction pointer of its context, the probe's syntheticFaultSite.
+    status, output, errors = run([probe], b"r")
+    checks.expect_run("syntheticRecord", (status, output, errors), error_after(b"", 205), 205)
+    expected = b"%08X" % symbol_location(probe, "syntheticFaultSite")
+    checks.expect("syntheticRecordLocation", location_of(output) == expected,
+                 "location %r, expected %r" % (location_of(output), expected))
     sys.exit(checks.finish())
 
 

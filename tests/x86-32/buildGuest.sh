@@ -1,0 +1,95 @@
+#!/usr/bin/env bash
+# The 32-bit x86 guest, built from Debian's i386 packages without touching this
+# machine's dpkg: an apt configuration of its own (i386, its own lists, cache
+# and an empty status file, the host's sources) resolves wine32, wine and
+# busybox-static, downloads them and unpacks them into a tree, which becomes an
+# ext4 image. The 686 kernel and the modules the guest needs to reach its
+# disk go into a busybox initramfs. Everything is cached outside the
+# repository, in a folder named after the resolved package versions and this
+# folder's scripts: a new package version builds a new guest.
+#   buildGuest.sh   prints the guest's folder: kernel, initrd.gz, root.img
+set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+cache="${XDG_CACHE_HOME:-$HOME/.cache}/skcalc/x86-32"
+apt="$cache/apt"
+mkdir -p "$apt/lists/partial" "$apt/archives/partial"
+touch "$apt/status"
+cat >"$apt/apt.conf" <<CONF
+APT::Architecture "i386";
+APT::Architectures { "i386"; };
+APT::Install-Recommends "false";
+APT::Sandbox::User "root";
+Dir::State "$apt";
+Dir::State::Lists "$apt/lists";
+Dir::State::status "$apt/status";
+Dir::Cache "$apt";
+Dir::Cache::Archives "$apt/archives";
+CONF
+export APT_CONFIG="$apt/apt.conf"
+log="$cache/build.log"
+# Fresh lists when the mirror answers; the last ones when it does not.
+apt-get update -qq >"$log" 2>&1 || [ -n "$(ls "$apt/lists")" ] ||
+  { echo "buildGuest: no i386 package lists (see $log)" >&2; exit 1; }
+
+kernelPackage=$(apt-cache depends linux-image-686 | sed -n 's/^ *Depends: \(linux-image-[0-9].*-686\)$/\1/p' | head -1)
+packages=$(apt-get install -s wine32 wine busybox-static | sed -n 's/^Inst \([^ ]*\) (\([^ ]*\) .*/\1=\2/p' | sort)
+kernelVersion=$(apt-cache show --no-all-versions "$kernelPackage" | sed -n 's/^Version: //p')
+key=$( { echo "$packages"; echo "$kernelPackage=$kernelVersion"; cat "$here/buildGuest.sh" "$here/guestInit.sh"; } |
+  sha256sum | cut -c1-16)
+guest="$cache/guest-$key"
+if [ -e "$guest/ready" ]; then
+  echo "$guest"
+  exit 0
+fi
+
+echo "buildGuest: building the i386 guest $guest ($(echo "$packages" | wc -l) packages and $kernelPackage)" >&2
+rm -rf "$cache"/guest-*
+mkdir -p "$guest"
+work=$(mktemp -d "$cache/work.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+(cd "$apt/archives" && apt-get download -qq $packages "$kernelPackage=$kernelVersion") >>"$log" 2>&1 ||
+  { echo "buildGuest: download failed (see $log)" >&2; exit 1; }
+
+tree="$work/tree"
+for package in $packages; do
+  name=${package%%=*} version=${package#*=}
+  dpkg-deb -x "$apt/archives/${name}_${version//:/%3a}_"*.deb "$tree"
+done
+# busybox's commands under their own names, where no package put one.
+busybox --list-full | while read -r applet; do
+  [ -e "$tree/$applet" ] || [ -L "$tree/$applet" ] || ln -s /bin/busybox "$tree/$applet"
+done
+mkdir -p "$tree/proc" "$tree/sys" "$tree/dev" "$tree/tmp" "$tree/root" "$tree/job"
+# libwine's post-install step, which dpkg-deb -x does not run: Wine's builtin
+# zlib1.dll is libz-mingw-w64's, marked as a builtin in its header. Without
+# it the prefix's creation fails (wineboot --init ends with 53).
+zlib=$(echo "$tree"/usr/i686-w64-mingw32/lib/zlib*.dll)
+builtin="$tree/usr/lib/i386-linux-gnu/wine/i386-windows/$(basename "$zlib")"
+{ head -c 64 "$zlib"; printf 'Wine builtin DLL'; head -c 16 /dev/zero; tail -c +97 "$zlib"; } >"$builtin"
+
+# The kernel, and the modules that reach a virtio or ATA disk with ext4.
+kernelTree="$work/kernel"
+dpkg-deb -x "$apt/archives/${kernelPackage}_${kernelVersion//:/%3a}_i386.deb" "$kernelTree"
+cp "$kernelTree"/boot/vmlinuz-* "$guest/kernel"
+initrd="$work/initrd"
+release=$(basename "$kernelTree"/lib/modules/*)
+modules="lib/modules/$release"
+mkdir -p "$initrd/bin" "$initrd/$modules" "$initrd/proc" "$initrd/sys" "$initrd/dev" "$initrd/root" "$initrd/job"
+for part in drivers/virtio drivers/block/virtio_blk.ko drivers/ata drivers/scsi/sd_mod.ko drivers/scsi/scsi_mod.ko \
+            drivers/scsi/scsi_common.ko block fs/ext4 fs/jbd2 fs/mbcache.ko lib crypto; do
+  mkdir -p "$(dirname "$initrd/$modules/kernel/$part")"
+  cp -r "$kernelTree/$modules/kernel/$part" "$initrd/$modules/kernel/$part"
+done
+cp "$kernelTree/$modules"/modules.builtin* "$initrd/$modules/" 2>/dev/null || true
+cp "$tree/bin/busybox" "$initrd/bin/busybox"
+cp "$here/guestInit.sh" "$initrd/init"
+chmod 755 "$initrd/init"
+(cd "$initrd" && find . | busybox cpio -o -H newc 2>/dev/null | gzip -1) >"$guest/initrd.gz"
+
+# Room for the Wine prefix (about 600 MB: it holds a copy of every builtin
+# library) and the runs beside the packages' files.
+size=$(( $(du -sm "$tree" | cut -f1) + 1500 ))
+mke2fs -q -t ext4 -L skroot -d "$tree" "$guest/root.img" "${size}M" >>"$log"
+echo "$packages" >"$guest/packages"
+touch "$guest/ready"
+echo "$guest"
