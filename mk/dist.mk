@@ -5,9 +5,10 @@
 # commit (git archive), gathered in dist/ with their SHA-256 sums. The same
 # commit gives the same bytes wherever, whenever and by whomever it is built.
 # `make test-dist` unpacks each and runs it: the Debian packages natively or
-# under their qemu, the zips under wine64, the npm package installed into a
-# prefix of its own under Node, the sources through their own `make run`;
-# each .deb passes lintian. `make test-reproducible` builds everything again
+# under their qemu, the win64 zip under wine64, the 32-bit x86 programs (i386
+# and win32) in the i386 guest of `make test-x86-32`, the npm package
+# installed into a prefix of its own under Node, the sources through their own
+# `make run`; each .deb passes lintian. `make test-reproducible` builds everything again
 # in another folder under umask 077 and compares the bytes.
 DIST = dist
 DIST_BUILD = build-dist
@@ -21,6 +22,7 @@ dist: dist-deps
 	tools/make-dist $(DIST) $(DIST_BUILD) $(JOBS)
 
 test-dist: dist
+	@tools/install-deps x86-32
 	tests/shipping/distPackages.sh $(DIST) $(WIN64_BUILD)
 
 test-reproducible: dist

@@ -5,8 +5,10 @@
 # are unpacked with dpkg-deb and run natively or under the qemu of their
 # processor. Zips are unpacked with unzip, their
 # texts checked for CR LF line ends and plain characters, their programs for
-# imports and version resource, and the 64-bit program run under wine64 (this
-# machine runs no 32-bit Windows code). The npm package is installed into a
+# imports and version resource, and the 64-bit program run under wine64.
+# The 32-bit x86 programs, the i386 package's and the win32 zip's, run in the
+# i386 guest under qemu-system-i386 (tests/x86-32), since this machine runs no
+# 32-bit x86 code. The npm package is installed into a
 # prefix of its own and its skcalc run under Node. The sources hold exactly the
 # files of the commit, and are unpacked and built by their own `make run`. Wine runs in the prefix of the Windows
 # tests, in the 64-bit build folder.
@@ -67,7 +69,7 @@ debian() {
     amd64) ;;
     arm64) runner=(qemu-aarch64) ;;
     riscv64) runner=(qemu-riscv64) ;;
-    i386) runner=(qemu-i386) ;;
+    i386) return 0 ;;  # run in the i386 guest below
     *) echo "no way to run $architecture here"; return 1 ;;
   esac
   runsDialogue "${runner[@]}" "$root/usr/bin/skcalc"
@@ -128,22 +130,23 @@ npmPackage() {
   runsDialogue "$prefix/bin/skcalc"
 }
 
-# One server and a prepared prefix, as the Windows tests use them: an
-# exception no handler takes ends the process, nobody is asked.
+# One server and the prepared prefix of the Windows tests.
 startWine() {
   export WINEPREFIX=$win64/wineprefix WINELOADER=/usr/lib/wine/wine64 WINESERVER=/usr/lib/wine/wineserver
-  export WINEDEBUG=-all WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree=;mshtml="
-  local aeDebug='HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug'
-  mkdir -p "$WINEPREFIX"
-  "$WINESERVER" -p
-  if [ ! -e "$WINEPREFIX/.skcalcPrepared" ]; then
-    { "$WINELOADER" wineboot --init &&
-      "$WINELOADER" reg add "$aeDebug" /v Debugger /d "" /f &&
-      "$WINELOADER" reg add "$aeDebug" /v Auto /d 1 /f &&
-      touch "$WINEPREFIX/.skcalcPrepared"; } </dev/null >"$work/wine.log" 2>&1 || return 1
-  fi
-  # The prefix's services start with the first program and keep its handles.
-  "$WINELOADER" wineboot </dev/null >>"$work/wine.log" 2>&1
+  export WINEDEBUG=-all
+  source "$here/../windows/winePrefix.sh"
+  startWinePrefix "$work/wine.log"
+}
+
+# The typical dialogue and a wrong answer of both 32-bit x86 programs as
+# unpacked above, in one boot of the guest.
+guest() {
+  local linux windows
+  linux=$(echo "$work"/skcalc_*_i386/usr/bin/skcalc) windows=$(echo "$work"/skcalc-*-win32/skcalc.exe)
+  [ -f "$linux" ] && [ -f "$windows" ] || { echo "the i386 and win32 programs were not both unpacked"; return 1; }
+  "$here/../x86-32/testInGuest.py" --linux "$linux" --windows "$windows" dialogue >"$work/guest.log" 2>&1 ||
+    { tail -20 "$work/guest.log"; return 1; }
+  tail -1 "$work/guest.log"
 }
 
 count=0
@@ -170,5 +173,6 @@ for zip in "$dist"/*.zip; do
   check "$(basename "$zip")" windows "$zip"
   count=$((count + 1))
 done
+check "the i386 and win32 programs in the i386 guest" guest
 echo "packages: $count; checks: $passed passed, $failed failed"
 [ "$failed" -eq 0 ] && [ "$count" -eq 8 ]
