@@ -8,17 +8,7 @@ set -euo pipefail
 build=$1
 version=$(sed -n 's/^project(skcalc VERSION \([^ ]*\).*/\1/p' "$(dirname "$0")/../../CMakeLists.txt")
 package=$build/skcalc-$version-node.tgz
-passed=0 failed=0
-check() {  # check NAME COMMAND...
-  local name=$1
-  shift
-  if "$@"; then
-    passed=$((passed + 1))
-  else
-    echo "FAIL: $name"
-    failed=$((failed + 1))
-  fi
-}
+source "$(dirname "$0")/../support/checks.sh"
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
@@ -48,5 +38,4 @@ check "package.json names the licence, the manual page and Node 18" node -e '
   process.exit(p.license === "MIT" && p.man === "./skcalc.1" && p.engines.node === ">=18" ? 0 : 1);
 ' "$scratch/package/package.json"
 check "skcalc.1 is the manual page" grep -q '^\.TH SKCALC 1' "$scratch/package/skcalc.1"
-echo "npm package $(basename "$package"): $passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+reportChecks "npm package $(basename "$package")"

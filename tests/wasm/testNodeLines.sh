@@ -21,17 +21,7 @@ trap 'rm -rf "$prefix"' EXIT
 npm install -g --prefix "$prefix" --offline --no-audit --no-fund --silent "$build/skcalc-$version-node.tgz"
 launcher=$prefix/lib/node_modules/skcalc/skcalc.js
 
-passed=0 failed=0
-check() {  # check NAME COMMAND...
-  local name=$1
-  shift
-  if "$@"; then
-    passed=$((passed + 1))
-  else
-    echo "FAIL: $name"
-    failed=$((failed + 1))
-  fi
-}
+source "$(dirname "$0")/../support/checks.sh"
 
 for line in 18 20 22 24; do
   node=$lines/node_modules/node$line/bin/node
@@ -47,5 +37,4 @@ check "Node 16: status 1, not $status" test "$status" -eq 1
 check "Node 16: nothing on standard output" test ! -s "$prefix/out"
 check "Node 16: one line on standard error, not '$(cat "$prefix/err")'" test \
   "$(cat "$prefix/err")" = "skcalc: needs Node.js 18 or later, this is Node.js $("$old" --version | cut -c2-)"
-echo "Node lines: $passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+reportChecks "Node lines"

@@ -5,17 +5,7 @@
 # usage: checkTexts.sh WIN64_BUILD
 set -uo pipefail
 build=$1
-passed=0 failed=0
-check() {  # check NAME COMMAND...
-  local name=$1
-  shift
-  if "$@"; then
-    passed=$((passed + 1))
-  else
-    echo "FAIL: $name"
-    failed=$((failed + 1))
-  fi
-}
+source "$(dirname "$0")/../support/checks.sh"
 onlyCrLf() { ! tr -d '\r' <"$1" | cmp -s - "$1" && [ "$(grep -c $'\r$' "$1")" -eq "$(wc -l <"$1")" ]; }
 noUnixShell() { ! grep -nE 'kill|printf|echo \$\?|/dev/|man skcalc|SIGSEGV|\\f[BIR]|^\.' "$1"; }
 
@@ -27,5 +17,4 @@ for text in README.txt skcalc.txt; do
   check "$text: nothing of a Unix shell" noUnixShell "$file"
 done
 check "skcalc.txt: --help and --version" grep -q -- '--version' "$build/skcalc.txt"
-echo "Windows texts: $passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+reportChecks "Windows texts"
