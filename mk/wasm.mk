@@ -21,6 +21,7 @@ npm: wasm
 
 test-node: npm
 	cmake --build $(WASM_BUILD) -j $(JOBS) --target trapProbe
+	node --test tests/wasm/trapFault.test.mjs
 	tests/wasm/runNodeTests $(WASM_BUILD)
 	tests/wasm/checkNpmPackage.sh $(WASM_BUILD)
 	tests/wasm/testNodeLines.sh $(WASM_BUILD)

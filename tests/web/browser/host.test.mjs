@@ -4,7 +4,9 @@
 // the traps of the probe module (WASM_BUILD/trapProbe.wasm), each after the
 // module waited for its input, ending with the error line and number of the
 // fault they stand for, the same numbers as under Node. The host's modules
-// are bundled here as the page's are and put into a plain document of the site.
+// are bundled and minified here as the page's are (the words of a trap in
+// JavaScriptCore name the minified call) and put into a plain document of
+// the site.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
@@ -32,6 +34,7 @@ const traps = [
   ['a division by zero in the software arithmetic', 'z', 200],
   ['an integer division by zero', 'd', 200],
   ['an integer remainder by zero', 'r', 200],
+  ['an integer overflow, the most negative integer / -1', 'v', 215],
 ];
 const page = new URL('../../../web/page/', import.meta.url).pathname;
 const { outputFiles: [host] } = await build({
@@ -39,7 +42,8 @@ const { outputFiles: [host] } = await build({
     contents: "export { runProgram } from './wasiHost.js'; export { ConsoleInput } from './consoleInput.js';",
     resolveDir: page,
   },
-  bundle: true, format: 'iife', globalName: 'skcalcHost', footer: { js: 'globalThis.skcalcHost = skcalcHost;' }, write: false, logLevel: 'warning',
+  bundle: true, minify: true, format: 'iife', globalName: 'skcalcHost',
+  footer: { js: 'globalThis.skcalcHost = skcalcHost;' }, write: false, logLevel: 'warning',
 });
 
 for (const engineName of engineNames) {
