@@ -31,7 +31,7 @@ serve: web
 test-browser: web
 	cmake --build $(WASM_BUILD) -j $(JOBS) --target trapProbe
 	WEB_BUILD=$(WEB_BUILD) WASM_BUILD=$(WASM_BUILD) node --test --test-concurrency=1 \
-	  tests/web/browser/page.test.mjs tests/web/browser/host.test.mjs
+	  tests/web/browser/page.test.mjs tests/web/browser/host.test.mjs tests/web/browser/offline.test.mjs
 
 test-serve: web ## Test make serve's server: encodings, 304, cache and policy headers.
 	WEB_BUILD=$(WEB_BUILD) node --test tests/web/serve.test.mjs
