@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The npm package on every Node line in use, each from its own node binary
 # (the npm project in nodeLines/, installed into BUILD/nodeLines): the
-# dialogue corpus and the command-line table from pipes on the lowest release
-# the package's `engines` names and on the latest Node 18, 20, 22 and 24; on
-# the release just below that floor, on Node 18.0.0 (no node:wasi without a
-# flag) and on Node 16, one line on standard error and status 1.
+# dialogue corpus, the command-line table from pipes and the trap probe on the
+# lowest release the package's `engines` names and on the latest Node 18, 20,
+# 22 and 24; on the release just below that floor, on Node 18.0.0 (no
+# node:wasi without a flag) and on Node 16, one line on standard error and
+# status 1.
 # usage: testNodeLines.sh BUILD
 set -euo pipefail
 build=$(realpath "$1")
@@ -40,6 +41,12 @@ for line in 18.17 18 20 22 24; do
   check "Node $line: the dialogue corpus" python3 "$corpus/replayDialogues.py" "$corpus/dialogues.tsv" pipe \
     "$launcher" "$node"
   check "Node $line: the command lines" python3 "$corpus/replayCommandLines.py" --full-status 51 "$launcher" "$node"
+  # The trap probe's cases (as in nodeTests.py) and their statuses.
+  for trap in o=216 u=216 s=202 m=202 z=200 d=200 r=200 v=215; do
+    echo "${trap%=*}" | "$node" "$here/runProbe.cjs" "$(dirname "$launcher")/runModule.js" "$build/trapProbe.wasm" \
+      >/dev/null 2>&1 && status=0 || status=$?
+    check "Node $line: trap probe ${trap%=*} gives ${trap#*=}, not $status" test "$status" -eq "${trap#*=}"
+  done
 done
 check "the floor $floor is the release tested as node18.17" \
   test "$("$lines/node_modules/node18.17/bin/node" --version)" = "v$floor"

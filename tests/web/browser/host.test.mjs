@@ -117,6 +117,24 @@ for (const engineName of engineNames) {
         assert.match(results[i].output, new RegExp(`^Runtime error ${status} at [0-9A-F]{8}\r\n$`));
     });
 
+    test('an error that is no trap: the program could not run, with its message', async () => {
+      const message = await tab.evaluate(async () => {
+        const { runProgram, ConsoleInput } = skcalcHost;
+        // The screen fails as the program writes its first prompt.
+        const module = await WebAssembly.compile(await (await fetch('skcalc.wasm')).arrayBuffer());
+        try {
+          await runProgram(module, new ConsoleInput(), () => { throw new TypeError('no such thing'); });
+          return 'ran';
+        } catch (error) {
+          return error.message;
+        }
+      });
+      assert.equal(message, 'no such thing');
+    });
+
+    // The tests below open pages of their own, which in WebKitGTK take the
+    // one window: they come after those on the host's document.
+
     // The page in a window of its own, opened by a click (a popup needs one
     // in some engines): the new window keeps the Window object of its first,
     // empty document, so a listener set at once hears every violation.
@@ -186,21 +204,6 @@ for (const engineName of engineNames) {
       }));
       assert.deepEqual(shown.sort(), [['./', false], ['LICENSE.txt', true]]);
       await page.close();
-    });
-
-    test('an error that is no trap: the program could not run, with its message', async () => {
-      const message = await tab.evaluate(async () => {
-        const { runProgram, ConsoleInput } = skcalcHost;
-        // The screen fails as the program writes its first prompt.
-        const module = await WebAssembly.compile(await (await fetch('skcalc.wasm')).arrayBuffer());
-        try {
-          await runProgram(module, new ConsoleInput(), () => { throw new TypeError('no such thing'); });
-          return 'ran';
-        } catch (error) {
-          return error.message;
-        }
-      });
-      assert.equal(message, 'no such thing');
     });
   });
 }
