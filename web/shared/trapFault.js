@@ -35,7 +35,7 @@ const recursion = { name: 'recurse', type: 2 };
 const unsignedLeb128 = value => value < 0x80 ? [value] : [(value & 0x7f) | 0x80, ...unsignedLeb128(value >>> 7)];
 const vector = items => [...unsignedLeb128(items.length), ...items.flat()];
 const section = (id, bytes) => [id, ...unsignedLeb128(bytes.length), ...bytes];
-const name = text => vector([...text].map(character => character.charCodeAt(0)));
+const nameBytes = text => vector([...text].map(character => character.charCodeAt(0)));
 
 // The module's bytes, in the binary format's order of sections.
 function calibrationModule() {
@@ -52,7 +52,7 @@ function calibrationModule() {
     0x00, 0x61, 0x73, 0x6d, 0x01, 0x00, 0x00, 0x00,
     ...section(1, vector(types)),
     ...section(3, vector(functions.map(entry => [entry.type]))),
-    ...section(7, vector(functions.map((entry, index) => [...name(entry.name), 0x00, index]))),
+    ...section(7, vector(functions.map((entry, index) => [...nameBytes(entry.name), 0x00, index]))),
     ...section(10, vector(bodies.map(body => [...unsignedLeb128(body.length), ...body]))),
   ]);
 }
