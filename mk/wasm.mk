@@ -2,8 +2,9 @@
 # (build-wasm/skcalc.wasm), `make npm` packs it with its Node launcher
 # (build-wasm/skcalc-<version>-node.tgz), `make test-node` replays the
 # dialogue corpus and the command lines through the launcher, checks
-# locations, traps and the package, and runs the package on Node 18, 20, 22
-# and 24 (each from the npm registry) and on Node 16, which it refuses.
+# locations, traps and the package, and runs the package on Node 18.17.0 (the
+# lowest it needs) and the latest 18, 20, 22 and 24 (each from the npm
+# registry), and on Node 18.16.1, 18.0.0 and 16, which it refuses.
 WASM_BUILD = build-wasm
 
 .PHONY: wasm wasm-deps npm test-node bench-node
@@ -20,6 +21,7 @@ npm: wasm
 
 test-node: npm
 	cmake --build $(WASM_BUILD) -j $(JOBS) --target trapProbe
+	node --test tests/wasm/trapFault.test.mjs
 	tests/wasm/runNodeTests $(WASM_BUILD)
 	tests/wasm/checkNpmPackage.sh $(WASM_BUILD)
 	tests/wasm/testNodeLines.sh $(WASM_BUILD)

@@ -11,7 +11,7 @@ WEB_BUILD ?= build-web
 WEB_PORT ?= 8000
 WEB_WASM ?= $(WASM_BUILD)/skcalc.wasm
 
-.PHONY: web web-deps serve test-browser test-web bench-web
+.PHONY: web web-deps serve test-serve test-browser test-web bench-web
 
 web-deps:
 	@tools/install-deps web
@@ -31,9 +31,12 @@ serve: web
 test-browser: web
 	cmake --build $(WASM_BUILD) -j $(JOBS) --target trapProbe
 	WEB_BUILD=$(WEB_BUILD) WASM_BUILD=$(WASM_BUILD) node --test --test-concurrency=1 \
-	  tests/web/browser/page.test.mjs tests/web/browser/host.test.mjs
+	  tests/web/browser/page.test.mjs tests/web/browser/host.test.mjs tests/web/browser/offline.test.mjs
 
-test-web: test-node test-browser
+test-serve: web ## Test make serve's server: encodings, 304, cache and policy headers.
+	WEB_BUILD=$(WEB_BUILD) node --test tests/web/serve.test.mjs
+
+test-web: test-node test-serve test-browser
 
 bench-web: web
 	node tests/web/browser/firstPrompt.mjs $(WEB_BUILD)

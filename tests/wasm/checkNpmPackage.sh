@@ -33,9 +33,9 @@ licence=$(dirname "$0")/../../LICENSE
 check "LICENSE is the repository's, then the notices of wasi-libc and compiler-rt" sh -c '
   head -c "$(wc -c <"$2")" "$1" | cmp -s - "$2" && grep -q "^wasi-libc" "$1" && grep -q "^compiler-rt" "$1"' _ \
   "$scratch/package/LICENSE" "$licence"
-check "package.json names the licence, the manual page and Node 18" node -e '
+check "package.json names the licence, the manual page and Node 18.17" node -e '
   const p = require(process.argv[1]);
-  process.exit(p.license === "MIT" && p.man === "./skcalc.1" && p.engines.node === ">=18" ? 0 : 1);
+  process.exit(p.license === "MIT" && p.man === "./skcalc.1" && p.engines.node === ">=18.17.0" ? 0 : 1);
 ' "$scratch/package/package.json"
 check "skcalc.1 is the manual page" grep -q '^\.TH SKCALC 1' "$scratch/package/skcalc.1"
 reportChecks "npm package $(basename "$package")"

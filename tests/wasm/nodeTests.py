@@ -44,6 +44,7 @@ TRAPS = [
     ("software division by zero", b"z", 200),
     ("integer division by zero", b"d", 200),
     ("integer remainder by zero", b"r", 200),
+    ("integer overflow, the most negative integer / -1", b"v", 215),
 ]
 
 # The calls that read descriptor 0 on x86-64: read, pread64, readv, preadv.

@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # The npm package on every Node line in use, each from its own node binary
 # (the npm project in nodeLines/, installed into BUILD/nodeLines): the
-# dialogue corpus and the command-line table from pipes on Node 18, 20, 22
-# and 24; on Node 16, one line on standard error and status 1.
+# dialogue corpus, the command-line table from pipes and the trap probe on the
+# lowest release the package's `engines` names and on the latest Node 18, 20,
+# 22 and 24; on the release just below that floor, on Node 18.0.0 (no
+# node:wasi without a flag) and on Node 16, one line on standard error and
+# status 1.
 # usage: testNodeLines.sh BUILD
 set -euo pipefail
 build=$(realpath "$1")
@@ -23,18 +26,38 @@ launcher=$prefix/lib/node_modules/skcalc/skcalc.js
 
 source "$(dirname "$0")/../support/checks.sh"
 
-for line in 18 20 22 24; do
+# The floor `engines` names (">=A.B.C") is a release tested here.
+floor=$(tar xzOf "$build/skcalc-$version-node.tgz" package/package.json |
+  node -e 'process.stdout.write(JSON.parse(require("fs").readFileSync(0)).engines.node)')
+check "engines names one release, not '$floor'" test "${floor#>=}" != "$floor"
+floor=${floor#>=}
+
+# Whether node binary $1 is a release of line $2 (18, or 18.17).
+isLine() { [[ $("$1" --version) == "v$2".* ]]; }
+
+for line in 18.17 18 20 22 24; do
   node=$lines/node_modules/node$line/bin/node
-  check "node$line is Node $line" test "$("$node" --version | cut -d. -f1)" = "v$line"
+  check "node$line is Node $line" isLine "$node" "$line"
   check "Node $line: the dialogue corpus" python3 "$corpus/replayDialogues.py" "$corpus/dialogues.tsv" pipe \
     "$launcher" "$node"
   check "Node $line: the command lines" python3 "$corpus/replayCommandLines.py" --full-status 51 "$launcher" "$node"
+  # The trap probe's cases (as in nodeTests.py) and their statuses.
+  for trap in o=216 u=216 s=202 m=202 z=200 d=200 r=200 v=215; do
+    echo "${trap%=*}" | "$node" "$here/runProbe.cjs" "$(dirname "$launcher")/runModule.js" "$build/trapProbe.wasm" \
+      >/dev/null 2>&1 && status=0 || status=$?
+    check "Node $line: trap probe ${trap%=*} gives ${trap#*=}, not $status" test "$status" -eq "${trap#*=}"
+  done
 done
+check "the floor $floor is the release tested as node18.17" \
+  test "$("$lines/node_modules/node18.17/bin/node" --version)" = "v$floor"
 
-old=$lines/node_modules/node16/bin/node
-printf '2\n3\n4\n5\n\n' | "$old" "$launcher" >"$prefix/out" 2>"$prefix/err" && status=0 || status=$?
-check "Node 16: status 1, not $status" test "$status" -eq 1
-check "Node 16: nothing on standard output" test ! -s "$prefix/out"
-check "Node 16: one line on standard error, not '$(cat "$prefix/err")'" test \
-  "$(cat "$prefix/err")" = "skcalc: needs Node.js 18 or later, this is Node.js $("$old" --version | cut -c2-)"
+for line in 18.16 18.0 16; do
+  old=$lines/node_modules/node$line/bin/node
+  release=$("$old" --version | cut -c2-)
+  printf '2\n3\n4\n5\n\n' | "$old" "$launcher" >"$prefix/out" 2>"$prefix/err" && status=0 || status=$?
+  check "Node $release: status 1, not $status" test "$status" -eq 1
+  check "Node $release: nothing on standard output" test ! -s "$prefix/out"
+  check "Node $release: one line on standard error, not '$(cat "$prefix/err")'" test "$(cat "$prefix/err")" = \
+    "skcalc: Node.js $release cannot run this program; it needs Node.js ${floor%.0} or later"
+done
 reportChecks "Node lines"

@@ -2,7 +2,9 @@
 // first input character names: o an access out of bounds, u unreachable,
 // s the engine's call stack exhausted, m the module's own stack in memory
 // exhausted, z a floating-point division by zero (the software arithmetic's
-// own fault), d an integer division by zero, r an integer remainder by zero.
+// own fault), d an integer division by zero, r an integer remainder by zero,
+// v the most negative integer divided by -1 (an integer overflow).
+#include <limits.h>
 #include <stdint.h>
 
 #include "console/TextStream.h"
@@ -36,6 +38,8 @@ int main(int, char**)
     volatile uintptr_t farAway = UINTPTR_MAX - 16;
     volatile int zero = 0;
     volatile int seven = 7;  // unknown to the compiler: a real division, not a comparison
+    volatile int mostNegative = INT_MIN;
+    volatile int minusOne = -1;
     switch (readChar(inputStream).ch) {
     case 'o':
         zero = *reinterpret_cast<volatile int*>(farAway);
@@ -53,6 +57,9 @@ int main(int, char**)
         break;
     case 'r':
         zero = seven % zero;
+        break;
+    case 'v':
+        zero = mostNegative / minusOne;
         break;
     case 'z': {
         Extended one = 1;

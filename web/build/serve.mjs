@@ -1,7 +1,10 @@
 // A static host for the built site, as a real one serves it: each file with
 // its type, the precompressed copy the browser accepts (.br, then .gz), an
 // ETag and Last-Modified with 304 answers, files whose names carry their
-// content's hash cached for a year, every other file revalidated on each use.
+// content's hash cached for a year, every other file revalidated on each use;
+// a page with its content security policy as a header too (the one its meta
+// element states), where it also refuses to be framed: frame-ancestors can
+// only be sent so.
 // node web/build/serve.mjs FOLDER [PORT]   (127.0.0.1; port 0 picks a free one)
 // `serveSite` also takes extra pages by path, for the benchmark.
 import { createServer } from 'node:http';
@@ -14,7 +17,22 @@ const types = {
   '.wasm': 'application/wasm', '.webmanifest': 'application/manifest+json', '.png': 'image/png',
   '.txt': 'text/plain; charset=utf-8',
 };
-const hashed = /-[0-9A-Z]{8}\.(?:js|css)$/;
+const hashed = /-[0-9A-Z]{8}\.[a-z]+$/;
+const policyElement = /<meta http-equiv="Content-Security-Policy" content="([^"]*)">/;
+
+// The encodings the request accepts, those with q=0 left out.
+function acceptedEncodings(header = '') {
+  return header.split(',').flatMap(part => {
+    const [name, ...parameters] = part.split(';').map(text => text.trim());
+    return parameters.some(parameter => /^q=0(?:\.0*)?$/.test(parameter)) ? [] : [name];
+  });
+}
+
+// Whether an If-None-Match header names the tag (a weak match, as for GET).
+function matchesTag(header, tag) {
+  return header !== undefined &&
+    header.split(',').some(part => part.trim() === '*' || part.trim().replace(/^W\//, '') === tag);
+}
 
 async function fileOf(folder, path, accepted) {
   const file = join(folder, normalize(path === '/' ? '/index.html' : path));
@@ -38,7 +56,7 @@ export function serveSite(folder, port = 0, extra = {}) {
       response.end(extra[path]);
       return;
     }
-    const accepted = (request.headers['accept-encoding'] ?? '').split(',').map(part => part.trim().split(';')[0]);
+    const accepted = acceptedEncodings(request.headers['accept-encoding']);
     if (request.method !== 'GET' && request.method !== 'HEAD') {
       response.writeHead(405, { Allow: 'GET, HEAD' });
       response.end();
@@ -60,7 +78,9 @@ export function serveSite(folder, port = 0, extra = {}) {
       'X-Content-Type-Options': 'nosniff',
     };
     if (found.encoding) headers['Content-Encoding'] = found.encoding;
-    if (request.headers['if-none-match'] === tag) {
+    const policy = extname(found.file) === '.html' && (await readFile(found.file, 'utf8')).match(policyElement);
+    if (policy) headers['Content-Security-Policy'] = `${policy[1]}; frame-ancestors 'none'`;
+    if (matchesTag(request.headers['if-none-match'], tag)) {
       response.writeHead(304, headers);
       response.end();
       return;

@@ -4,7 +4,7 @@
 // one arrives, so the page never blocks. The end of the run, proc_exit, is a
 // thrown status caught around every call into the module; a trap ends it
 // through the module's reportTrap, with the fault the trap stands for.
-import { faultOfTrap } from '../shared/trapFault.js';
+import { callModule, faultOfTrap } from '../shared/trapFault.js';
 
 const errnoSuccess = 0;
 const errnoBadf = 8;
@@ -91,8 +91,8 @@ export async function runProgram(module, input, output) {
   // The export running now: the program, or the report of its trap. A
   // rewind resumes the one that suspended.
   let fault;
-  const report = () => exports.reportTrap(fault);
-  let running = () => exports._start();
+  const report = () => callModule(exports.reportTrap, fault);
+  let running = () => callModule(exports._start);
   for (;;) {
     try {
       running();

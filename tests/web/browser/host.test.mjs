@@ -4,7 +4,11 @@
 // the traps of the probe module (WASM_BUILD/trapProbe.wasm), each after the
 // module waited for its input, ending with the error line and number of the
 // fault they stand for, the same numbers as under Node. The host's modules
-// are bundled here as the page's are and put into a plain document of the site.
+// are bundled and minified here as the page's are (the words of a trap in
+// JavaScriptCore name the minified call) and put into a plain document of
+// the site. And the page's content security policy, as `make serve` sends
+// it and as its meta element states it: the page runs with no violation, a
+// script put into it is refused, and no frame shows it.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
@@ -32,6 +36,7 @@ const traps = [
   ['a division by zero in the software arithmetic', 'z', 200],
   ['an integer division by zero', 'd', 200],
   ['an integer remainder by zero', 'r', 200],
+  ['an integer overflow, the most negative integer / -1', 'v', 215],
 ];
 const page = new URL('../../../web/page/', import.meta.url).pathname;
 const { outputFiles: [host] } = await build({
@@ -39,7 +44,8 @@ const { outputFiles: [host] } = await build({
     contents: "export { runProgram } from './wasiHost.js'; export { ConsoleInput } from './consoleInput.js';",
     resolveDir: page,
   },
-  bundle: true, format: 'iife', globalName: 'skcalcHost', footer: { js: 'globalThis.skcalcHost = skcalcHost;' }, write: false, logLevel: 'warning',
+  bundle: true, minify: true, format: 'iife', globalName: 'skcalcHost',
+  footer: { js: 'globalThis.skcalcHost = skcalcHost;' }, write: false, logLevel: 'warning',
 });
 
 for (const engineName of engineNames) {
@@ -124,6 +130,80 @@ for (const engineName of engineNames) {
         }
       });
       assert.equal(message, 'no such thing');
+    });
+
+    // The tests below open pages of their own, which in WebKitGTK take the
+    // one window: they come after those on the host's document.
+
+    // The page in a window of its own, opened by a click (a popup needs one
+    // in some engines): the new window keeps the Window object of its first,
+    // empty document, so a listener set at once hears every violation.
+    test('the content security policy, as header and meta: nothing breaks it, an inline script is refused', async () => {
+      const page = await engine.newPage();
+      await page.goto(new URL('LICENSE.txt', server.url).href);
+      await page.evaluate(() => {
+        window.violations = [];
+        const button = document.createElement('button');
+        button.id = 'open';
+        button.textContent = 'open the page';
+        button.addEventListener('click', () => {
+          window.opened = window.open('./', 'skcalcPage');
+          window.opened.addEventListener('securitypolicyviolation', event => window.violations.push(
+            { directive: event.effectiveDirective, blocked: event.blockedURI, policy: event.originalPolicy }));
+        });
+        document.body.prepend(button);
+      });
+      await page.click('#open');
+      await page.waitFor(() => window.opened.document.body?.textContent.includes('S='));
+      const before = await page.evaluate(() => window.violations);
+      const meta = await page.evaluate(() => window.opened.document
+        .querySelector('meta[http-equiv="Content-Security-Policy"]').content);
+      const header = (await fetch(server.url)).headers.get('content-security-policy');
+      assert.equal(header, `${meta}; frame-ancestors 'none'`);
+      assert.deepEqual(before, []);
+      // The positive control: a script with no source, put into the page.
+      await page.evaluate(() => {
+        const script = window.opened.document.createElement('script');
+        script.textContent = 'window.inlineRan = true;';
+        window.opened.document.body.append(script);
+      });
+      await page.waitFor(() => window.violations.length >= 2);
+      await new Promise(resolve => setTimeout(resolve, 500));
+      const after = await page.evaluate(() => ({ violations: window.violations, ran: window.opened.inlineRan ?? false }));
+      console.log(`${engineName} violations: ${JSON.stringify(after.violations)}`);
+      assert.equal(after.ran, false);
+      // Once by each policy.
+      assert.deepEqual(after.violations.map(({ policy }) => policy).sort(), [meta, header].sort());
+      for (const { directive, blocked } of after.violations) {
+        assert.match(directive, /^script-src/);
+        assert.equal(blocked, 'inline');
+      }
+      await page.evaluate(() => window.opened.close());
+      await page.close();
+    });
+
+    test("frame-ancestors 'none': the page is not shown in a frame, another file of the site is", async () => {
+      const page = await engine.newPage();
+      await page.goto(new URL('LICENSE.txt', server.url).href);
+      await page.evaluate(() => {
+        window.loaded = [];
+        for (const source of ['./', 'LICENSE.txt']) {
+          const frame = document.createElement('iframe');
+          frame.addEventListener('load', () => window.loaded.push(source));
+          frame.src = source;
+          document.body.prepend(frame);
+        }
+      });
+      await page.waitFor(() => window.loaded.length === 2);
+      const shown = await page.evaluate(() => [...document.querySelectorAll('iframe')].map(frame => {
+        let text = null;
+        try {
+          text = frame.contentDocument?.body?.textContent ?? null;
+        } catch {}
+        return [frame.getAttribute('src'), Boolean(text && text.length > 0)];
+      }));
+      assert.deepEqual(shown.sort(), [['./', false], ['LICENSE.txt', true]]);
+      await page.close();
     });
   });
 }

@@ -207,32 +207,6 @@ for (const engineName of engineNames) {
       await page.close();
     });
 
-    test('the page runs under its content security policy, which nothing breaks', async () => {
-      // The frame's window is the one its first document gets, so the
-      // listener hears every violation from the start.
-      const page = await engine.newPage();
-      await page.goto(new URL('LICENSE.txt', server.url).href);
-      await page.evaluate(() => {
-        const frame = document.createElement('iframe');
-        window.violations = [];
-        // At the top, on screen: an engine may not render a frame below the fold.
-        document.body.prepend(frame);
-        frame.contentWindow.addEventListener('securitypolicyviolation',
-          event => window.violations.push(`${event.violatedDirective} ${event.blockedURI}`));
-        frame.src = './';
-      });
-      await page.waitFor(() => document.querySelector('iframe').contentDocument?.querySelector('.xterm-rows')
-        ?.textContent.includes('S='));
-      const policy = await page.evaluate(() => ({
-        meta: document.querySelector('iframe').contentDocument
-          .querySelector('meta[http-equiv="Content-Security-Policy"]').content,
-        violations: window.violations,
-      }));
-      assert.match(policy.meta, /script-src 'self' 'wasm-unsafe-eval';/);
-      assert.deepEqual(policy.violations, []);
-      await page.close();
-    });
-
     test('once loaded, the page reloads and runs with the server gone', async () => {
       const folder = await startServer();
       const page = await engine.newPage();

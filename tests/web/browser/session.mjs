@@ -1,22 +1,24 @@
-// A session on the built page: Python's plain file server on a free port of
-// 127.0.0.1, and readers of what the page shows, for a page of any engine
-// (engines.mjs).
+// A session on the built page: `make serve`'s server (web/build/serve.mjs)
+// on a free port of 127.0.0.1, and readers of what the page shows, for a page
+// of any engine (engines.mjs).
 import { spawn } from 'node:child_process';
+import { fileURLToPath } from 'node:url';
 
 export const webBuild = process.env.WEB_BUILD ?? 'build-web';
 
+const serve = fileURLToPath(new URL('../../../web/build/serve.mjs', import.meta.url));
+
 // Resolves to the server's process and its address once it listens.
 export function startServer(folder = webBuild) {
-  const server = spawn('python3', ['-u', '-m', 'http.server', '--bind', '127.0.0.1', '--directory', folder, '0'],
-    { stdio: ['ignore', 'pipe', 'ignore'] });
+  const server = spawn(process.execPath, [serve, folder, '0'], { stdio: ['ignore', 'ignore', 'pipe'] });
   return new Promise((resolve, reject) => {
     let said = '';
     server.on('error', reject);
-    server.on('exit', code => reject(new Error(`file server ended with ${code}`)));
-    server.stdout.on('data', chunk => {
+    server.on('exit', code => reject(new Error(`the server ended with ${code}: ${said}`)));
+    server.stderr.on('data', chunk => {
       said += chunk;
-      const port = said.match(/port (\d+)/)?.[1];
-      if (port) resolve({ process: server, url: `http://127.0.0.1:${port}/` });
+      const url = said.match(/open (http:\S+)/)?.[1];
+      if (url) resolve({ process: server, url });
     });
   });
 }
