@@ -1,10 +1,9 @@
 // Builds the page as a static site: node web/build/buildSite.mjs OUT WASM
-// The page's scripts, with xterm.js, in one minified module (skcalc-HASH.js),
-// its styles in one sheet (skcalc-HASH.css), the page, its manifest and icons, the
+// The page's own scripts in one minified module (skcalc-HASH.js), its styles
+// in one sheet (skcalc-HASH.css), the page, its manifest and icons, the
 // program, the service worker that stores exactly these files under a name
-// taken from their content, the licences of the project and of what the
-// bundle holds, and beside every text file and the program a .br and a .gz
-// copy for servers that send those.
+// taken from their content, the project's licence, and beside every text
+// file and the program a .br and a .gz copy for servers that send those.
 import { build } from 'esbuild';
 import { execFileSync } from 'node:child_process';
 import { createHash } from 'node:crypto';
@@ -17,7 +16,6 @@ import { iconPng } from './icon.mjs';
 const [out, wasm] = process.argv.slice(2);
 const root = join(dirname(fileURLToPath(import.meta.url)), '..', '..');
 const page = join(root, 'web', 'page');
-const modules = join(root, 'node_modules');
 
 rmSync(out, { recursive: true, force: true });
 mkdirSync(out, { recursive: true });
@@ -42,8 +40,6 @@ for (const side of [192, 512]) writeFileSync(join(out, `icon-${side}.png`), icon
 // The project's licence with the notices of the C library and compiler
 // routines linked into the program.
 execFileSync(join(root, 'tools', 'license-text'), [join(out, 'LICENSE.txt'), 'wasi-libc', 'compiler-rt']);
-copyFileSync(join(modules, '@xterm', 'xterm', 'LICENSE'), join(out, 'xterm-license.txt'));
-copyFileSync(join(modules, '@xterm', 'addon-fit', 'LICENSE'), join(out, 'addon-fit-license.txt'));
 
 // The worker stores what the page loads; its store is named after their content.
 const stored = ['index.html', bundled['skcalc.js'], bundled['skcalc.css'], 'skcalc.wasm', 'manifest.webmanifest',
