@@ -29,7 +29,7 @@ serve: web
 	node web/build/serve.mjs $(WEB_BUILD) $(WEB_PORT)
 
 test-browser: web
-	cmake --build $(WASM_BUILD) -j $(JOBS) --target trapProbe
+	cmake --build $(WASM_BUILD) -j $(JOBS) --target trapProbe byteProbe
 	WEB_BUILD=$(WEB_BUILD) WASM_BUILD=$(WASM_BUILD) node --test --test-concurrency=1 \
 	  tests/web/browser/page.test.mjs tests/web/browser/host.test.mjs
 

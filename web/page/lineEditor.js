@@ -98,13 +98,22 @@ export class LineEditor {
     if (letter === 'v' || letter === 'x') return;
     if (letter === 'c' && (getSelection().toString() !== '' || this.#field.selectionStart !== this.#field.selectionEnd)) return;
     event.preventDefault();
-    if (letter === 'c') this.onInterrupt();
+    if (letter === 'c') this.#interrupt();
     else if (letter === 'z') this.#enter('\x1a');
     else if (letter === 'd') this.#enter(this.#text === '' ? null : '');
     else if (letter === 'h') this.#takeBack();
     else if (letter === 'i') this.#insert('\t');
     else if (letter === 'j' || letter === 'm') this.#enter('\r\n');
     else this.#insert(String.fromCharCode(letter.charCodeAt(0) - 0x60));
+  }
+
+  // The line typed so far stays on the screen with ^C after it, as a
+  // terminal shows it; none of it is handed over.
+  #interrupt() {
+    this.#screen.write(visibleText(this.#text, this.#screen.column) + '^C');
+    this.#text = '';
+    this.#render(0);
+    this.onInterrupt();
   }
 
   // An on-screen keyboard sends Enter and Backspace as input events with no
