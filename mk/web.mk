@@ -1,5 +1,5 @@
 # The calculator in the browser. `make web` builds $(WEB_BUILD), a static
-# site: the page from web/page bundled with xterm from node_modules, and the
+# site: the page from web/page, its own scripts bundled by esbuild, and the
 # wasm program. `make serve` serves it on 127.0.0.1 as a static host does
 # (precompressed copies, cache headers) for a person to open; `make
 # test-browser` drives it in Chromium, Firefox ESR and WebKitGTK (WEB_ENGINES
