@@ -15,7 +15,9 @@
 // while text is selected; otherwise Ctrl+C interrupts the run. Ctrl+Z hands
 // the line over with the byte 26 that ends the input, shown ^Z; Ctrl+D hands
 // over the text typed so far, with no line end, or on an empty line ends the
-// input. Pasted text goes in as typed, with each line break an Enter.
+// input. Pasted text goes in as typed, with each line break an Enter: the
+// paste event brings it, and the field's own insertion, which would drop the
+// line breaks, is cancelled (the paste itself is never refused).
 //
 // Lines handed over wait until the program asks for one: only then are they
 // echoed on the screen, so pasted lines appear one by one as they are read.
@@ -52,10 +54,7 @@ export class LineEditor {
     else if (event.type === 'beforeinput') this.#beforeInput(event);
     else if (event.type === 'input' && !event.isComposing) this.#readEdit();
     else if (event.type === 'compositionend') this.#readEdit();
-    else if (event.type === 'paste') {
-      event.preventDefault();
-      this.paste(event.clipboardData.getData('text/plain'));
-    }
+    else if (event.type === 'paste') this.paste(event.clipboardData.getData('text/plain'));
   }
 
   // The program's output moved the prompt: Tab's blanks change.
@@ -127,7 +126,11 @@ export class LineEditor {
       && this.#field.selectionStart === this.#field.selectionEnd) {
       event.preventDefault();
       this.#takeBack();
-    } else if ((type === 'insertText' || type === 'insertFromPaste') && lineBreak.test(event.data ?? '')) {
+    } else if (type === 'insertFromPaste' || type === 'insertFromPasteAsQuotation') {
+      // The paste event put the text in already, line breaks as Enter; the
+      // field's own insertion would drop them.
+      event.preventDefault();
+    } else if (type === 'insertText' && lineBreak.test(event.data ?? '')) {
       event.preventDefault();
       this.paste(event.data);
     }
