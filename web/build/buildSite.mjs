@@ -1,10 +1,11 @@
 // Builds the page as a static site: node web/build/buildSite.mjs OUT WASM
-// The page's own scripts in one minified module (skcalc-HASH.js), its styles
+// The page's boot script inlined into its head, its other scripts in one
+// minified module (skcalc-HASH.js), its styles
 // in one sheet (skcalc-HASH.css), the page, its manifest and icons, the
 // program, the service worker that stores exactly these files under a name
 // taken from their content, the project's licence, and beside every text
 // file and the program a .br and a .gz copy for servers that send those.
-import { build } from 'esbuild';
+import { build, transform } from 'esbuild';
 import { execFileSync } from 'node:child_process';
 import { createHash } from 'node:crypto';
 import { copyFileSync, mkdirSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
@@ -31,7 +32,14 @@ for (const entry of ['main.js', 'skcalc.css']) {
   const file = Object.keys(metafile.outputs)[0].split('/').pop();
   bundled[file.endsWith('.js') ? 'skcalc.js' : 'skcalc.css'] = file;
 }
+// The boot script goes into the page's head, minified, and the page's
+// content security policy allows exactly it, by its hash.
+const { code: boot } = await transform(readFileSync(join(page, 'boot.js'), 'utf8'),
+  { minify: true, target: 'es2022', legalComments: 'none' });
+const bootScript = boot.trim();
 writeFileSync(join(out, 'index.html'), readFileSync(join(page, 'index.html'), 'utf8')
+  .replace('/* boot.js */', () => bootScript)
+  .replace('@BOOT@', createHash('sha256').update(bootScript).digest('base64'))
   .replace('src="skcalc.js"', `src="${bundled['skcalc.js']}"`)
   .replace('href="skcalc.css"', `href="${bundled['skcalc.css']}"`));
 copyFileSync(join(page, 'manifest.webmanifest'), join(out, 'manifest.webmanifest'));

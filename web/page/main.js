@@ -1,13 +1,14 @@
 // The page: a console of its own, the program running on it, and after the
 // end of a run its status as the console's last line and a button for the
-// next run. The module is fetched and compiled first, while the rest of the
-// page is set up, and kept, so a new run starts at once.
+// next run. The module is fetched and compiled first (boot.js), while the
+// rest of the page is set up, and kept, so a new run starts at once.
 import { runProgram } from './wasiHost.js';
 import { ConsoleInput } from './consoleInput.js';
 import { ConsoleScreen } from './consoleScreen.js';
 import { LineEditor } from './lineEditor.js';
 
-const program = compileProgram('skcalc.wasm');
+// Fetched and compiled by the boot script in the page's head.
+const program = globalThis.skcalcProgram;
 const again = document.getElementById('again');
 const view = document.getElementById('console');
 const field = document.getElementById('line');
@@ -26,19 +27,6 @@ view.addEventListener('click', () => {
 again.addEventListener('click', startRun);
 markFirstPrompt();
 startRun();
-
-// The module is small: compiled from its bytes it is ready sooner than
-// through a streaming compile (Chromium's waits for its background threads),
-// and any server's type for the file will do.
-async function compileProgram(url) {
-  const response = await fetch(url);
-  if (!response.ok) throw new Error(`${url}: ${response.status} ${response.statusText}`);
-  const bytes = await response.arrayBuffer();
-  performance.mark('skcalc-module-fetched');
-  const module = await WebAssembly.compile(bytes);
-  performance.mark('skcalc-module-compiled');
-  return module;
-}
 
 // The moment the first prompt is painted, which `make bench-web` reads: the
 // frame after the one whose change shows "S=". Only then is the service

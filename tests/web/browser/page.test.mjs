@@ -308,7 +308,8 @@ for (const engineName of engineNames) {
           .querySelector('meta[http-equiv="Content-Security-Policy"]').content,
         violations: window.violations,
       }));
-      assert.match(policy.meta, /script-src 'self' 'wasm-unsafe-eval';/);
+      // The boot script in the page's head is allowed by its hash alone.
+      assert.match(policy.meta, /script-src 'self' 'wasm-unsafe-eval' 'sha256-[A-Za-z0-9+/]{43}=';/);
       assert.match(policy.meta, /style-src 'self';/);
       assert.doesNotMatch(policy.meta, /unsafe-inline/);
       assert.deepEqual(policy.violations, []);
