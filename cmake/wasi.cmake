@@ -26,6 +26,12 @@ add_executable(trapProbe EXCLUDE_FROM_ALL tests/wasm/trapProbe.cpp)
 target_link_libraries(trapProbe PRIVATE skcore skcalcProduct)
 skcalcWasiModule(trapProbe)
 
+# A module that answers each line with the bytes it read, in hex, for the
+# page's tests of what a typed or pasted line hands over (tests/web/browser).
+add_executable(byteProbe EXCLUDE_FROM_ALL tests/wasm/byteProbe.cpp)
+target_link_libraries(byteProbe PRIVATE skcore skcalcProduct)
+skcalcWasiModule(byteProbe)
+
 # The npm package (`make npm`): the Node launcher (web/node), the module, the
 # manual page, the package's README and the licence with the notices of the
 # C library and compiler routines linked into the module, packed by npm into

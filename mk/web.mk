@@ -1,5 +1,5 @@
 # The calculator in the browser. `make web` builds $(WEB_BUILD), a static
-# site: the page from web/page bundled with xterm from node_modules, and the
+# site: the page from web/page, its own scripts bundled by esbuild, and the
 # wasm program. `make serve` serves it on 127.0.0.1 as a static host does
 # (precompressed copies, cache headers) for a person to open; `make
 # test-browser` drives it in Chromium, Firefox ESR and WebKitGTK (WEB_ENGINES
@@ -29,7 +29,7 @@ serve: web
 	node web/build/serve.mjs $(WEB_BUILD) $(WEB_PORT)
 
 test-browser: web
-	cmake --build $(WASM_BUILD) -j $(JOBS) --target trapProbe
+	cmake --build $(WASM_BUILD) -j $(JOBS) --target trapProbe byteProbe
 	WEB_BUILD=$(WEB_BUILD) WASM_BUILD=$(WASM_BUILD) node --test --test-concurrency=1 \
 	  tests/web/browser/page.test.mjs tests/web/browser/host.test.mjs tests/web/browser/offline.test.mjs
 

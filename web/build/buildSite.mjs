@@ -1,11 +1,11 @@
 // Builds the page as a static site: node web/build/buildSite.mjs OUT WASM
-// The page's scripts, with xterm.js, in one minified module (skcalc-HASH.js),
-// its styles in one sheet (skcalc-HASH.css), the page, its manifest and icons, the
+// The page's boot script inlined into its head, its other scripts in one
+// minified module (skcalc-HASH.js), its styles
+// in one sheet (skcalc-HASH.css), the page, its manifest and icons, the
 // program, the service worker that stores exactly these files under a name
-// taken from their content, the licences of the project and of what the
-// bundle holds, and beside every text file and the program a .br and a .gz
-// copy for servers that send those.
-import { build } from 'esbuild';
+// taken from their content, the project's licence, and beside every text
+// file and the program a .br and a .gz copy for servers that send those.
+import { build, transform } from 'esbuild';
 import { execFileSync } from 'node:child_process';
 import { createHash } from 'node:crypto';
 import { copyFileSync, mkdirSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
@@ -17,7 +17,6 @@ import { iconPng } from './icon.mjs';
 const [out, wasm] = process.argv.slice(2);
 const root = join(dirname(fileURLToPath(import.meta.url)), '..', '..');
 const page = join(root, 'web', 'page');
-const modules = join(root, 'node_modules');
 
 rmSync(out, { recursive: true, force: true });
 mkdirSync(out, { recursive: true });
@@ -33,7 +32,14 @@ for (const entry of ['main.js', 'skcalc.css']) {
   const file = Object.keys(metafile.outputs)[0].split('/').pop();
   bundled[file.endsWith('.js') ? 'skcalc.js' : 'skcalc.css'] = file;
 }
+// The boot script goes into the page's head, minified, and the page's
+// content security policy allows exactly it, by its hash.
+const { code: boot } = await transform(readFileSync(join(page, 'boot.js'), 'utf8'),
+  { minify: true, target: 'es2022', legalComments: 'none' });
+const bootScript = boot.trim();
 writeFileSync(join(out, 'index.html'), readFileSync(join(page, 'index.html'), 'utf8')
+  .replace('/* boot.js */', () => bootScript)
+  .replace('@BOOT@', createHash('sha256').update(bootScript).digest('base64'))
   .replace('src="skcalc.js"', `src="${bundled['skcalc.js']}"`)
   .replace('href="skcalc.css"', `href="${bundled['skcalc.css']}"`));
 copyFileSync(join(page, 'manifest.webmanifest'), join(out, 'manifest.webmanifest'));
@@ -42,8 +48,6 @@ for (const side of [192, 512]) writeFileSync(join(out, `icon-${side}.png`), icon
 // The project's licence with the notices of the C library and compiler
 // routines linked into the program.
 execFileSync(join(root, 'tools', 'license-text'), [join(out, 'LICENSE.txt'), 'wasi-libc', 'compiler-rt']);
-copyFileSync(join(modules, '@xterm', 'xterm', 'LICENSE'), join(out, 'xterm-license.txt'));
-copyFileSync(join(modules, '@xterm', 'addon-fit', 'LICENSE'), join(out, 'addon-fit-license.txt'));
 
 // The worker stores what the page loads; its store is named after their content.
 const stored = ['index.html', bundled['skcalc.js'], bundled['skcalc.css'], 'skcalc.wasm', 'manifest.webmanifest',

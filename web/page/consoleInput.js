@@ -2,9 +2,11 @@
 // takes at most one line, or the part of it that fits, and the rest of that
 // line waits for the next read. After the end of the input every read gets
 // no bytes. `onWait` runs when the program waits with nothing left to read.
+// An interrupt (Ctrl+C) wakes a waiting program's host to end the run.
 export class ConsoleInput {
   #lines = [];
   #ended = false;
+  interrupted = false;
   #wake = null;
   onWait = () => {};
 
@@ -16,6 +18,11 @@ export class ConsoleInput {
 
   end() {
     this.#ended = true;
+    this.#notify();
+  }
+
+  interrupt() {
+    this.interrupted = true;
     this.#notify();
   }
 
@@ -38,7 +45,7 @@ export class ConsoleInput {
   }
 
   wait() {
-    if (this.full) return Promise.resolve();
+    if (this.full || this.interrupted) return Promise.resolve();
     const woken = new Promise(resolve => { this.#wake = resolve; });
     this.onWait();
     return woken;

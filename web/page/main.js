@@ -1,126 +1,85 @@
-// The page: a terminal, the program running on it, the dialogue as text for
-// a screen reader, and after the end of a run its exit status and a button
-// for the next run. The compiled module is kept, so a new run starts at once.
-import { Terminal } from '@xterm/xterm';
-import { FitAddon } from '@xterm/addon-fit';
+// The page: a console of its own, the program running on it, and after the
+// end of a run its status as the console's last line and a button for the
+// next run. The module is fetched and compiled first (boot.js), while the
+// rest of the page is set up, and kept, so a new run starts at once.
 import { runProgram } from './wasiHost.js';
 import { ConsoleInput } from './consoleInput.js';
+import { ConsoleScreen } from './consoleScreen.js';
 import { LineEditor } from './lineEditor.js';
-import { Transcript } from './transcript.js';
 
-const program = compileProgram('skcalc.wasm');
-const statusLine = document.getElementById('status');
+// Fetched and compiled by the boot script in the page's head.
+const program = globalThis.skcalcProgram;
 const again = document.getElementById('again');
-const screen = document.getElementById('terminal');
-const transcript = new Transcript(document.getElementById('transcript'));
+const view = document.getElementById('console');
+const field = document.getElementById('line');
+const screen = new ConsoleScreen(document.getElementById('screen'));
 const decoder = new TextDecoder();
-
-const terminal = new Terminal({ cursorBlink: true, fontSize: 16, scrollback: 1000 });
-const fit = new FitAddon();
-terminal.loadAddon(fit);
-terminal.open(screen);
-fit.fit();
-new ResizeObserver(() => fit.fit()).observe(screen);
-// A tap on the screen focuses the terminal's text field, which opens a
-// phone's on-screen keyboard.
-screen.addEventListener('click', () => terminal.focus());
-leaveWithEscapeTab(terminal);
-// The moment the first prompt is on the screen, which `make bench-web` reads.
-// Only then is the service worker registered: its install fetches every file
-// again, which would compete with the page's start.
-const firstPrompt = terminal.onRender(() => {
-  if (!terminal.buffer.active.getLine(0)?.translateToString().startsWith('S=')) return;
-  performance.mark('skcalc-first-prompt');
-  firstPrompt.dispose();
-  navigator.serviceWorker?.register('sw.js').catch(() => {});
-});
 let editor = null;
-terminal.onData(text => editor?.feed(text));
-listenToSoftKeyboard(terminal.textarea, text => editor?.feed(text));
+let run = 0;
+
+for (const type of ['keydown', 'beforeinput', 'input', 'compositionend', 'paste'])
+  field.addEventListener(type, event => editor?.handle(event));
+// A click or tap on the console that selects nothing puts the caret in the
+// field, which opens a phone's on-screen keyboard.
+view.addEventListener('click', () => {
+  if (!field.hidden && getSelection().isCollapsed) field.focus();
+});
 again.addEventListener('click', startRun);
+markFirstPrompt();
 startRun();
 
-// The module is small: compiled from its bytes it is ready sooner than
-// through a streaming compile (Chromium's waits for its background threads,
-// up to 0.8 s more here), and any server's type for the file will do.
-async function compileProgram(url) {
-  const response = await fetch(url);
-  if (!response.ok) throw new Error(`${url}: ${response.status} ${response.statusText}`);
-  return WebAssembly.compile(await response.arrayBuffer());
+// The moment the first prompt is painted, which `make bench-web` reads: the
+// frame after the one whose change shows "S=". Only then is the service
+// worker registered: its install fetches every file again, which would
+// compete with the page's start.
+function markFirstPrompt() {
+  const shown = document.getElementById('screen');
+  const observer = new MutationObserver(() => {
+    if (!shown.textContent.startsWith('S=')) return;
+    observer.disconnect();
+    requestAnimationFrame(() => {
+      performance.mark('skcalc-first-prompt');
+      navigator.serviceWorker?.register('sw.js').catch(() => {});
+    });
+  });
+  observer.observe(shown, { childList: true, subtree: true, characterData: true });
 }
 
 async function startRun() {
+  const thisRun = ++run;
   again.hidden = true;
-  statusLine.hidden = true;
-  statusLine.removeAttribute('data-exit-status');
-  terminal.reset();
-  transcript.clear();
-  // Backspace at the start of a row goes back to the end of the row above,
-  // where a long line wrapped; pasted text comes bracketed, so that its
-  // escape characters are text, not keys.
-  terminal.write('\x1b[?45h\x1b[?2004h');
-  terminal.focus();
+  screen.clear();
   const input = new ConsoleInput();
-  editor = new LineEditor(text => terminal.write(text), input, () => terminal.cols);
-  editor.onLine = text => transcript.write(text);
+  editor = new LineEditor(field, screen, input);
+  editor.onInterrupt = () => input.interrupt();
+  field.hidden = false;
+  field.focus();
   const output = bytes => {
-    editor.noteOutput(bytes);
-    terminal.write(bytes);
-    transcript.write(decoder.decode(bytes));
+    if (thisRun === 1 && performance.getEntriesByName('skcalc-first-output').length === 0)
+      performance.mark('skcalc-first-output');
+    screen.write(decoder.decode(bytes));
+    editor.refresh();
+    field.scrollIntoView({ block: 'nearest' });
   };
+  const status = document.createElement('span');
+  status.id = 'status';
   try {
-    const status = await runProgram(await program, input, output);
-    statusLine.textContent = `Exit status ${status}`;
-    statusLine.dataset.exitStatus = status;
+    const code = await runProgram(await program, input, output);
+    if (code === null) {
+      status.textContent = 'Interrupted by Ctrl+C';
+      status.dataset.exitStatus = 'interrupted';
+    } else {
+      status.textContent = `Exit status ${code}`;
+      status.dataset.exitStatus = code;
+    }
   } catch (error) {
-    statusLine.textContent = `The program could not run: ${error.message}`;
+    status.textContent = `The program could not run: ${error.message}`;
   }
   editor = null;
-  // The cursor goes, and the status appears once the terminal shows the
-  // run's last text.
-  await new Promise(resolve => terminal.write('\x1b[?25l', resolve));
-  await new Promise(requestAnimationFrame);
-  transcript.write(`\n${statusLine.textContent}`);
-  statusLine.hidden = false;
+  const hadFocus = document.activeElement === field;
+  field.hidden = true;
+  screen.appendLine(status);
   again.hidden = false;
-}
-
-// The terminal takes Tab as a character; Escape and then Tab leave it, as
-// the page's description says, so the keyboard alone reaches the rest.
-// Escape itself edits nothing and is not typed.
-function leaveWithEscapeTab(terminal) {
-  let escaped = false;
-  terminal.attachCustomKeyEventHandler(event => {
-    if (event.key === 'Escape') {
-      if (event.type === 'keydown') escaped = true;
-      return false;
-    }
-    if (event.key === 'Tab' && escaped) {
-      if (event.type === 'keyup') escaped = false;
-      return false;
-    }
-    if (event.type === 'keydown') escaped = false;
-    return true;
-  });
-}
-
-// The terminal reads typed text and composed words from input events; an
-// on-screen keyboard also sends Enter and Backspace as input events without
-// a key press, which the terminal would not see. The terminal hands over a
-// finished composition after a turn of the event loop, so a key that follows
-// at once waits for that turn too and arrives after the word.
-function listenToSoftKeyboard(field, feed) {
-  const keys = { insertLineBreak: '\r', insertParagraph: '\r', deleteContentBackward: '\x7f' };
-  let compositionEnding = false;
-  field.addEventListener('compositionend', () => {
-    compositionEnding = true;
-    setTimeout(() => { compositionEnding = false; });
-  });
-  field.addEventListener('beforeinput', event => {
-    const text = keys[event.inputType] ?? (event.inputType === 'insertText' && /[\r\n]/.test(event.data) ? event.data : null);
-    if (text === null) return;
-    event.preventDefault();
-    if (compositionEnding) setTimeout(() => feed(text));
-    else feed(text);
-  });
+  if (hadFocus) again.focus();
+  again.scrollIntoView({ block: 'nearest' });
 }

@@ -17,8 +17,10 @@ class ExitStatus {
   constructor(code) { this.code = code; }
 }
 
-// Resolves to the exit status. `input` gives bytes (take) or a promise of
-// them (wait); `output(bytes)` shows what the program writes.
+// Resolves to the exit status, or to null when the input was interrupted
+// while the program waited for it: the run ends there, as a console program
+// ends on Ctrl+C, with no error line. `input` gives bytes (take) or a promise
+// of them (wait); `output(bytes)` shows what the program writes.
 export async function runProgram(module, input, output) {
   let exports;
   let suspended = false;
@@ -87,6 +89,7 @@ export async function runProgram(module, input, output) {
       imports[from][name] = wasi[name] ?? (() => errnoNosys);
   }
   exports = (await WebAssembly.instantiate(module, imports)).exports;
+  performance.mark('skcalc-module-instantiated');
 
   // The export running now: the program, or the report of its trap. A
   // rewind resumes the one that suspended.
@@ -111,6 +114,7 @@ export async function runProgram(module, input, output) {
     exports.asyncify_stop_unwind();
     suspended = false;
     await input.wait();
+    if (input.interrupted) return null;
     exports.asyncify_start_rewind(exports.asyncifyBufferAddress());
   }
 }

@@ -89,11 +89,11 @@ class PuppeteerPage {
   async close() { await this.page.close(); }
 }
 
-// What a paste into the terminal's text field delivers.
+// What a paste into the console's text field delivers.
 function syntheticPaste(text) {
   const clipboardData = new DataTransfer();
   clipboardData.setData('text/plain', text);
-  document.querySelector('.xterm-helper-textarea').dispatchEvent(
+  document.getElementById('line').dispatchEvent(
     new ClipboardEvent('paste', { clipboardData, bubbles: true, cancelable: true }));
 }
 

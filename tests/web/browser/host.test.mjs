@@ -160,6 +160,10 @@ for (const engineName of engineNames) {
         .querySelector('meta[http-equiv="Content-Security-Policy"]').content);
       const header = (await fetch(server.url)).headers.get('content-security-policy');
       assert.equal(header, `${meta}; frame-ancestors 'none'`);
+      // The boot script in the page's head is allowed by its hash alone.
+      assert.match(meta, /script-src 'self' 'wasm-unsafe-eval' 'sha256-[A-Za-z0-9+/]{43}=';/);
+      assert.match(meta, /style-src 'self';/);
+      assert.doesNotMatch(meta, /unsafe-inline/);
       assert.deepEqual(before, []);
       // The positive control: a script with no source, put into the page.
       await page.evaluate(() => {

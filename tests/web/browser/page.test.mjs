@@ -1,26 +1,31 @@
 // The page in each browser engine (engines.mjs): dialogues typed key by key,
-// control characters, wide and combined characters, pasted text, a second
-// run, a reload with the server gone, screen readers (axe-core, the dialogue
-// as text), the content security policy; in Chromium, which can emulate
-// one, a phone; and the app's installability. A screenshot of the typical
-// dialogue per engine goes to the build folder.
+// control characters, wide and combined characters, pasted text, the keys of
+// a console, a second run, a reload with the server gone, screen readers
+// (axe-core, the dialogue as text), the content security policy, a narrow
+// window; the byte probe (WASM_BUILD/byteProbe.wasm) put on a page of its
+// own, to compare what the console shows for each typed or pasted line with
+// the bytes the program reads; in Chromium, which can emulate one, a phone;
+// and the app's installability. A screenshot of the typical dialogue per
+// engine goes to the build folder.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { readFileSync } from 'node:fs';
+import { execFileSync } from 'node:child_process';
+import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { createRequire } from 'node:module';
+import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { KnownDevices } from 'puppeteer-core';
 import { engineNames, startEngine } from './engines.mjs';
-import { exitStatus, startServer, stopServer, waitForScreen, webBuild } from './session.mjs';
+import { exitStatus, screen, startServer, stopServer, waitForScreen, webBuild } from './session.mjs';
 
 const typicalScreen = 'S=2\nR=3\nN=4\nSK 24.00T=5\nTK 20.00';
 const errorLine = number => new RegExp(`\\nRuntime error ${number} at [0-9A-F]{8}$`);
 const axeSource = readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
 
-// Keys one at a time: ⏎ Enter, ⌫ Backspace, ⇥ Tab, ^ and a letter that
-// letter with Control; any other character typed as it is.
+// Keys one at a time: ⏎ Enter, ⌫ Backspace, ⇥ Tab, ⎋ Escape, ^ and a
+// letter that letter with Control; any other character typed as it is.
 async function typeKeys(page, keys) {
-  const named = { '⏎': 'Enter', '⌫': 'Backspace', '⇥': 'Tab' };
+  const named = { '⏎': 'Enter', '⌫': 'Backspace', '⇥': 'Tab', '⎋': 'Escape' };
   const characters = [...keys];
   for (let i = 0; i < characters.length; i++) {
     if (named[characters[i]]) await page.press(named[characters[i]]);
@@ -38,11 +43,19 @@ const dialogues = [
   ['Backspace taking back a line that wrapped', `${'1'.repeat(120)}${'⌫'.repeat(119)}⏎3⏎4⏎5⏎⏎`,
     'S=1\nR=3\nN=4\nSK 12.00T=5\nTK 20.00', 0],
   ['Ctrl+Z ending the input: the missing answers are 0', '2⏎^Z', 'S=2\nR=^ZN=SK  0.00T=TK  0.00', 0],
-  ['Ctrl+D ending the input after the line typed so far', '2⏎3^D', 'S=2\nR=3N=SK  0.00T=TK  0.00', 0],
+  ['Ctrl+D in mid-line handing over the text so far, and reading going on', '2^D3⏎3⏎4⏎5⏎⏎',
+    'S=23\nR=3\nN=4\nSK 276.00T=5\nTK 20.00', 0],
+  ['Ctrl+D on an empty line ending the input', '2⏎3^D^D', 'S=2\nR=3N=SK  0.00T=TK  0.00', 0],
+  ['Escape typing nothing', '1⎋2⏎3⏎4⏎5⏎⏎', 'S=12\nR=3\nN=4\nSK 144.00T=5\nTK 20.00', 0],
   ['Tab ending the answer, echoed to the next tab stop', '2⇥3⏎3⏎4⏎5⏎⏎',
     'S=2     3\nR=3\nN=4\nSK 24.00T=5\nTK 20.00', 0],
-  ['a control character echoed in caret form and handed over', '1^A⏎2⏎3⏎4⏎⏎',
-    'S=1^A\nR=2\nN=3\nSK  6.00T=4\nTK 12.00', 0],
+  ['a control character within the answer echoed in caret form and ending the number', '1^A2⏎3⏎4⏎5⏎⏎',
+    'S=1^A2\nR=3\nN=4\nSK 12.00T=5\nTK 20.00', 0],
+  ['Backspace taking back a control character whole', '1^A⌫2⏎3⏎4⏎5⏎⏎', 'S=12\nR=3\nN=4\nSK 144.00T=5\nTK 20.00', 0],
+  ['a zero-width joiner after a digit shown by a stand-in and handed over', '5\u200d⏎',
+    /^S=5\ufffd\nRuntime error 106 at [0-9A-F]{8}$/, 106],
+  ['Backspace taking back a flag whole', '🇩🇪⌫2⏎3⏎4⏎5⏎⏎', typicalScreen, 0],
+  ['Backspace taking back an emoji with its skin tone', '👍🏽⌫2⏎3⏎4⏎5⏎⏎', typicalScreen, 0],
   ['Backspace taking back a wide character and both its cells', '中⌫2⏎3⏎4⏎5⏎⏎', typicalScreen, 0],
   ['Backspace taking back a letter with its combining accent', 'e\u0301⌫2⏎3⏎4⏎5⏎⏎', typicalScreen, 0],
   ['a wide character handed over as its UTF-8 bytes', '中⏎', /^S=中\nRuntime error 106 at [0-9A-F]{8}$/, 106],
@@ -53,11 +66,49 @@ const pastes = [
   ['a pasted dialogue arrives line by line', '2\r\n3\r\n4\r\n5\r\n\r\n', typicalScreen, 0],
   ['a Tab-separated row pasted: Tab ends the token, as on a console', '2\t3\n3\n4\n5\n\n',
     'S=2     3\nR=3\nN=4\nSK 24.00T=5\nTK 20.00', 0],
-  ['a pasted 8-bit control character is shown by a stand-in, not obeyed', '1 \u009b2D9\r\n3\r\n4\r\n5\r\n\r\n',
-    'S=1 \ufffd2D9\nR=3\nN=4\nSK 12.00T=5\nTK 20.00', 0],
-  ['a pasted escape sequence is handed over and shown in caret form, not obeyed', '1 \x1b[2D9\r\n3\r\n4\r\n5\r\n\r\n',
-    'S=1 ^[[2D9\nR=3\nN=4\nSK 12.00T=5\nTK 20.00', 0],
+  ['a pasted 8-bit control character within the answer is shown by a stand-in, not obeyed', '1\u009b2D9\r\n3\r\n4\r\n5\r\n\r\n',
+    /^S=1\ufffd2D9\nRuntime error 106 at [0-9A-F]{8}$/, 106],
+  ['a pasted escape sequence within the answer is handed over and shown in caret form, not obeyed', '1\x1b[2D9\r\n3\r\n4\r\n5\r\n\r\n',
+    'S=1^[[2D9\nR=3\nN=4\nSK 12.00T=5\nTK 20.00', 0],
+  ['a pasted dialogue with lone CRs arrives line by line', '2\r3\r4\r5\r\r', typicalScreen, 0],
 ];
+
+// The byte probe's table. Each text is typed key by key and pasted, with a 2
+// after it, and again with Backspace before the 2, which must take back
+// exactly the last character the user sees. Both what the console then shows
+// after the probe's prompt "> " and the bytes it answers with (before the CR
+// LF) must be exactly these. ESC has no key: Escape types nothing.
+const longLine = '1'.repeat(130);
+const byteCases = [
+  // [name, text, shown with 2, its bytes, shown after Backspace and 2, its bytes, typed too]
+  ['Tab', '1\t', '1     2', '31 09 32', '12', '31 32', true],
+  ['^A', '1\x01', '1^A2', '31 01 32', '12', '31 32', true],
+  ['U+009B', '1\u009b', '1\ufffd2', '31 C2 9B 32', '12', '31 32', true],
+  ['ESC', '1\x1b', '1^[2', '31 1B 32', '12', '31 32', false],
+  ['U+200D after a digit', '5\u200d', '5\ufffd2', '35 E2 80 8D 32', '52', '35 32', true],
+  ['a flag', '🇩🇪', '🇩🇪2', 'F0 9F 87 A9 F0 9F 87 AA 32', '2', '32', true],
+  ['👍🏽', '👍🏽', '👍🏽2', 'F0 9F 91 8D F0 9F 8F BD 32', '2', '32', true],
+  ['an emoji ZWJ sequence', '👨\u200d👩\u200d👧', '👨\u200d👩\u200d👧2',
+    'F0 9F 91 A8 E2 80 8D F0 9F 91 A9 E2 80 8D F0 9F 91 A7 32', '2', '32', true],
+  ['कि', 'कि', 'कि2', 'E0 A4 95 E0 A4 BF 32', '2', '32', true],
+  ['e + U+0301', 'e\u0301', 'e\u03012', '65 CC 81 32', '2', '32', true],
+  ['中', '中', '中2', 'E4 B8 AD 32', '2', '32', true],
+  ['a line longer than one read of 128 bytes', longLine, `${longLine}2`, `${'31 '.repeat(130)}32`,
+    `${longLine.slice(1)}2`, `${'31 '.repeat(129)}32`, true],
+];
+// The same texts as keys for typeKeys.
+const keysOf = text => text.replace(/\t/g, '⇥').replace(/[\x01-\x1a]/g, c => `^${String.fromCharCode(c.charCodeAt(0) + 0x40)}`);
+// Lines pasted with their line breaks: [name, pasted, then typed, the probe's lines as [shown, bytes]].
+const linePastes = [
+  ['CR LF', '1\r\n2\r\n', '', [['1', '31'], ['2', '32']]],
+  ['lone CR', '1\r2\r', '', [['1', '31'], ['2', '32']]],
+  ['CR LF, then Backspace in the last line', '1\r\n2', '⌫3⏎', [['1', '31'], ['3', '33']]],
+  ['lone CR, then Backspace in the last line', '1\r👍🏽', '⌫3⏎', [['1', '31'], ['3', '33']]],
+];
+const probeSite = mkdtempSync(join(tmpdir(), 'skcalc-byte-probe-'));
+execFileSync('node', [new URL('../../../web/build/buildSite.mjs', import.meta.url).pathname, probeSite,
+  join(process.env.WASM_BUILD ?? 'build-wasm', 'byteProbe.wasm')]);
+after(() => rmSync(probeSite, { recursive: true, force: true }));
 
 for (const engineName of engineNames) {
   describe(engineName, () => {
@@ -78,7 +129,7 @@ for (const engineName of engineNames) {
       const page = await engine.newPage();
       await page.goto(url);
       await waitForScreen(page, 'S=');
-      await page.click('#terminal');
+      await page.click('#console');
       return page;
     }
 
@@ -132,14 +183,14 @@ for (const engineName of engineNames) {
       });
     }
 
-    // What an on-screen keyboard sends, dispatched as the events it fires:
-    // text as input events, Enter and Backspace as beforeinput events with
-    // no key. Chromium also gets them from its own input emulation below.
+    // What an on-screen keyboard sends: text inserted into the field as the
+    // browser inserts it, Enter and Backspace as beforeinput events with no
+    // key. Chromium also gets them from its own input emulation below.
     test('text, Enter and Backspace sent as input events, as a phone keyboard sends them', async () => {
       const page = await openPage();
       const send = (kind, data) => page.evaluate((kind, data) => {
-        const field = document.querySelector('.xterm-helper-textarea');
-        if (kind === 'text') field.dispatchEvent(new InputEvent('input', { inputType: 'insertText', data, bubbles: true }));
+        const field = document.getElementById('line');
+        if (kind === 'text') document.execCommand('insertText', false, data);
         else field.dispatchEvent(new InputEvent('beforeinput', { inputType: kind, bubbles: true, cancelable: true }));
       }, kind, data);
       await send('text', '2');
@@ -156,13 +207,36 @@ for (const engineName of engineNames) {
       await page.close();
     });
 
+    test('Ctrl+C ending the run at once, with no error line, the status saying so', async () => {
+      const page = await openPage();
+      await typeKeys(page, '2⏎3^C');
+      assert.equal(await exitStatus(page), 'interrupted');
+      await waitForScreen(page, 'S=2\nR=3^C');
+      assert.equal(await page.evaluate(() => document.getElementById('status').textContent), 'Interrupted by Ctrl+C');
+      await page.close();
+    });
+
+    test('Ctrl+C with text selected copies it and the run goes on', async () => {
+      const page = await openPage();
+      await typeKeys(page, '2⏎');
+      await waitForScreen(page, 'S=2\nR=');
+      await page.evaluate(() => getSelection().selectAllChildren(document.getElementById('screen')));
+      await page.control('c');
+      await page.click('#console');
+      await typeKeys(page, '3⏎4⏎5⏎⏎');
+      assert.equal(await exitStatus(page), 0);
+      await waitForScreen(page, typicalScreen);
+      await page.close();
+    });
+
     test('the button starts a second run', async () => {
       const page = await openPage();
       await typeKeys(page, '2⏎3⏎4⏎5⏎⏎');
       assert.equal(await exitStatus(page), 0);
       await page.click('#again');
       await waitForScreen(page, 'S=');
-      assert.equal(await page.evaluate(() => document.getElementById('status').hidden), true);
+      assert.deepEqual(await page.evaluate(() => [document.getElementById('status'), document.getElementById('again').hidden]),
+        [null, true], 'the last run\'s status and the button gone');
       await typeKeys(page, 'abc⏎');
       assert.equal(await exitStatus(page), 106);
       await waitForScreen(page, errorLine(106));
@@ -174,33 +248,39 @@ for (const engineName of engineNames) {
       assert.deepEqual(await axeFindings(page), [], 'at the first prompt');
       await typeKeys(page, '2⏎3⏎4⏎5⏎⏎');
       assert.equal(await exitStatus(page), 0);
-      const transcript = await page.evaluate(() => {
-        const log = document.getElementById('transcript');
-        return { role: log.getAttribute('role'), lines: [...log.children].map(line => line.textContent) };
+      const log = await page.evaluate(() => {
+        const screen = document.getElementById('screen');
+        return {
+          role: screen.getAttribute('role'), live: screen.getAttribute('aria-live'),
+          lines: [...screen.querySelectorAll('span')].map(line => line.textContent),
+          // The exit status is announced once: the log is the page's one live region.
+          liveRegions: document.querySelectorAll('[aria-live], [role=status], [role=alert], [role=log], output').length,
+        };
       });
-      assert.deepEqual(transcript, { role: 'log', lines: ['S=2', 'R=3', 'N=4', 'SK 24.00T=5', 'TK 20.00', 'Exit status 0'] });
+      assert.deepEqual(log, { role: 'log', live: 'polite', lines: ['S=2', 'R=3', 'N=4', 'SK 24.00T=5', 'TK 20.00', 'Exit status 0'],
+        liveRegions: 1 });
       assert.deepEqual(await axeFindings(page), [], 'after a run');
       await page.click('#again');
       await waitForScreen(page, 'S=');
       await typeKeys(page, 'abc⏎');
       assert.equal(await exitStatus(page), 106);
-      const lines = await page.evaluate(() => [...document.querySelectorAll('#transcript p')].map(line => line.textContent));
+      const lines = await page.evaluate(() => [...document.querySelectorAll('#screen span')].map(line => line.textContent));
       assert.match(lines.join('\n'), /^S=abc\nRuntime error 106 at [0-9A-F]{8}\nExit status 106$/);
       await page.close();
     });
 
-    test('the keyboard alone: Tab is typed into the terminal, Escape then Tab leaves it', async () => {
+    test('the keyboard alone: Tab is typed into the console, Escape then Tab leaves it', async () => {
       const page = await openPage();
-      const focused = () => document.activeElement.className || document.activeElement.tagName;
+      const focused = () => document.activeElement.id || document.activeElement.tagName;
       await typeKeys(page, '2⇥');
-      assert.equal(await page.evaluate(focused), 'xterm-helper-textarea');
+      assert.equal(await page.evaluate(focused), 'line');
       await page.press('Escape');
       await page.press('Tab');
-      // No element follows the terminal while the program runs: the focus
+      // No element follows the console while the program runs: the focus
       // goes to the browser's own controls, which WebKitGTK's MiniBrowser
       // under automation does not take. There the Tab must not be typed.
-      if (engineName !== 'webkit') assert.notEqual(await page.evaluate(focused), 'xterm-helper-textarea');
-      await page.click('#terminal');
+      if (engineName !== 'webkit') assert.notEqual(await page.evaluate(focused), 'line');
+      await page.click('#console');
       await typeKeys(page, '3⏎4⏎5⏎6⏎⏎');
       assert.equal(await exitStatus(page), 0);
       await waitForScreen(page, 'S=2     3\nR=4\nN=5\nSK 40.00T=6\nTK 30.00');
@@ -216,16 +296,105 @@ for (const engineName of engineNames) {
       await stopServer(folder);
       await page.reload();
       await waitForScreen(page, 'S=');
-      await page.click('#terminal');
+      await page.click('#console');
       await typeKeys(page, '2⏎3⏎4⏎5⏎⏎');
       assert.equal(await exitStatus(page), 0);
       await waitForScreen(page, typicalScreen);
       await page.close();
     });
 
+    describe('the byte probe: what the console shows is what the program reads', () => {
+      let probeServer;
+      let page;
+
+      before(async () => {
+        probeServer = await startServer(probeSite);
+      });
+
+      after(async () => {
+        if (page) await page.close();
+        if (probeServer) await stopServer(probeServer);
+      });
+
+      // The console as it stands at the probe's prompt, with the field empty;
+      // a page that shows anything else, or much, is loaded again.
+      async function atPrompt() {
+        const shown = page && await screen(page);
+        if (shown?.endsWith('>') && shown.length < 4000) return shown;
+        page ??= await engine.newPage();
+        await page.goto(probeServer.url);
+        await waitForScreen(page, '>');
+        await page.click('#console');
+        return '>';
+      }
+
+      const hexLine = bytes => `${bytes} 0D 0A`;
+      const answered = lines => lines.map(([shown, bytes]) => ` ${shown}\n${hexLine(bytes)}\n>`).join('');
+
+      for (const [name, text, shown, bytes, shownBack, bytesBack, typed] of byteCases) {
+        const ways = [
+          ['pasted', async () => page.paste(`${text}2\r\n`), shown, bytes],
+          ['pasted, then Backspace', async () => {
+            await page.paste(text);
+            await typeKeys(page, '⌫2⏎');
+          }, shownBack, bytesBack],
+        ];
+        if (typed) {
+          ways.push(['typed', () => typeKeys(page, `${keysOf(text)}2⏎`), shown, bytes]);
+          ways.push(['typed, then Backspace', () => typeKeys(page, `${keysOf(text)}⌫2⏎`), shownBack, bytesBack]);
+        }
+        for (const [way, enter, expectedShown, expectedBytes] of ways) {
+          test(`${name}, ${way}`, async () => {
+            const before = await atPrompt();
+            await enter();
+            await waitForScreen(page, before + answered([[expectedShown, expectedBytes]]));
+          });
+        }
+      }
+
+      for (const [name, pasted, typed, lines] of linePastes) {
+        test(`lines pasted with ${name}`, async () => {
+          const before = await atPrompt();
+          await page.paste(pasted);
+          await typeKeys(page, typed);
+          await waitForScreen(page, before + answered(lines));
+        });
+      }
+    });
+
+    // 400 % zoom of a 1280 by 1024 window: a viewport of 320 by 256 CSS pixels.
+    if (engineName !== 'webkit') {
+      test('at 400 % zoom and 320 CSS pixels wide: nothing cut off, the page scrolls to the field', async () => {
+        const page = await engine.newPage();
+        await page.page.setViewport({ width: 320, height: 256 });
+        await page.goto(server.url);
+        await waitForScreen(page, 'S=');
+        await page.click('#line');
+        await typeKeys(page, `${'1'.repeat(60)}⏎3⏎4⏎`);
+        await waitForScreen(page, /T=$/);
+        const layout = await page.evaluate(() => {
+          const field = document.getElementById('line').getBoundingClientRect();
+          return {
+            page: document.documentElement.scrollWidth, window: innerWidth, height: innerHeight,
+            console: document.getElementById('console').getBoundingClientRect().right,
+            fieldTop: field.top, fieldBottom: field.bottom, scrolled: scrollY,
+            overflow: getComputedStyle(document.body).overflowY + ' ' + getComputedStyle(document.documentElement).overflowY,
+          };
+        });
+        const shown = JSON.stringify(layout);
+        assert.ok(layout.page <= layout.window && layout.console <= layout.window, `no sideways scrolling: ${shown}`);
+        assert.ok(layout.fieldTop >= 0 && layout.fieldBottom <= layout.height && layout.scrolled > 0,
+          `the page scrolled to the field: ${shown}`);
+        assert.doesNotMatch(layout.overflow, /hidden/);
+        await typeKeys(page, '5⏎⏎');
+        assert.equal(await exitStatus(page), 0);
+        await page.close();
+      });
+    }
+
     if (engineName !== 'chromium') return;
 
-    test('on a phone: the terminal fits the width, a tap focuses it, input events reach the program', async () => {
+    test('on a phone: the console fits the width, a tap focuses it, input events reach the program', async () => {
       const phone = await engine.newPage();
       const page = phone.page;
       await page.emulate(KnownDevices['Pixel 5']);
@@ -233,20 +402,20 @@ for (const engineName of engineNames) {
       await waitForScreen(phone, 'S=');
       const layout = await page.evaluate(() => ({
         page: document.documentElement.scrollWidth, window: innerWidth, height: innerHeight,
-        terminal: document.querySelector('.xterm-screen').getBoundingClientRect().right,
-        prompt: document.querySelector('.xterm-rows > div').getBoundingClientRect().bottom,
+        console: document.getElementById('console').getBoundingClientRect().right,
+        prompt: document.getElementById('line').getBoundingClientRect().bottom,
       }));
-      assert.ok(layout.page <= layout.window && layout.terminal <= layout.window, JSON.stringify(layout));
+      assert.ok(layout.page <= layout.window && layout.console <= layout.window, JSON.stringify(layout));
       assert.ok(layout.prompt <= layout.height, `the first prompt shows without scrolling: ${JSON.stringify(layout)}`);
 
-      await page.tap('#terminal');
-      assert.equal(await page.evaluate(() => document.activeElement.className), 'xterm-helper-textarea');
+      await page.tap('#console');
+      assert.equal(await page.evaluate(() => document.activeElement.id), 'line');
       const client = await page.createCDPSession();
       // A soft keyboard sends text, line breaks and deletions as input events,
       // and words through a composition. Chromium's remote control has no way
       // to send the deletion, so the page gets the event a soft keyboard sends.
       await client.send('Input.insertText', { text: '23' });
-      await page.$eval('.xterm-helper-textarea', field => field.dispatchEvent(
+      await page.$eval('#line', field => field.dispatchEvent(
         new InputEvent('beforeinput', { inputType: 'deleteContentBackward', bubbles: true, cancelable: true })));
       await client.send('Input.insertText', { text: '\n' });
       for (const answer of ['3', '4']) {

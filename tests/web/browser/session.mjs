@@ -31,11 +31,18 @@ export function stopServer(server) {
   });
 }
 
-// The terminal's rows as the page renders them, trailing blanks and empty
-// rows left out.
+// What the console shows: its lines as the page lays them out, the text in
+// the field where the next line is typed included, the run's status line
+// left out, trailing blanks and empty lines too.
 function shownRows() {
-  return [...document.querySelectorAll('.xterm-rows > div')]
-    .map(row => row.textContent.replace(/\u00a0/g, ' ').trimEnd()).join('\n').trimEnd();
+  const field = document.getElementById('line');
+  let text = '';
+  for (const node of document.getElementById('screen').childNodes) {
+    if (node.id === 'status') continue;
+    text += node.nodeName === 'BR' ? '\n' : node.textContent;
+  }
+  if (!field.hidden) text += field.value;
+  return text.split('\n').map(line => line.trimEnd()).join('\n').trimEnd();
 }
 
 export function screen(page) {
@@ -52,11 +59,10 @@ export async function waitForScreen(page, expected) {
   }
 }
 
-// The exit status the page shows once the run has ended.
+// The exit status the page shows once the run has ended: a number, or
+// 'interrupted' after Ctrl+C.
 export async function exitStatus(page) {
-  await page.waitFor(() => {
-    const status = document.querySelector('#status[data-exit-status]');
-    return status !== null && !status.hidden;
-  });
-  return Number(await page.evaluate(() => document.getElementById('status').dataset.exitStatus));
+  await page.waitFor(() => document.querySelector('#status[data-exit-status]') !== null);
+  const status = await page.evaluate(() => document.getElementById('status').dataset.exitStatus);
+  return /^\d+$/.test(status) ? Number(status) : status;
 }
