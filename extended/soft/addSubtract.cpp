@@ -89,13 +89,11 @@ SoftResult subtractFields(ExtendedFields a, ExtendedFields b) { return sumOf(a, 
 Extended addExtended(Extended a, Extended b)
 {
     SoftResult result = sumOf(fieldsOf(a), fieldsOf(b), false);
-    settleFlags(result.flags, addressInCallerOf(add));
-    return extendedFromFields(result.significand, result.signExponent);
+    return settledResult(result, addressInCallerOf(add));
 }
 
 Extended subtractExtended(Extended a, Extended b)
 {
     SoftResult result = sumOf(fieldsOf(a), fieldsOf(b), true);
-    settleFlags(result.flags, addressInCallerOf(subtract));
-    return extendedFromFields(result.significand, result.signExponent);
+    return settledResult(result, addressInCallerOf(subtract));
 }

@@ -155,6 +155,5 @@ SoftResult divideFields(ExtendedFields a, ExtendedFields b) { return quotientOf(
 Extended divideExtended(Extended a, Extended b)
 {
     SoftResult result = quotientOf(fieldsOf(a), fieldsOf(b));
-    settleFlags(result.flags, addressInCallerOf(divide));
-    return extendedFromFields(result.significand, result.signExponent);
+    return settledResult(result, addressInCallerOf(divide));
 }

@@ -53,6 +53,5 @@ SoftResult multiplyFields(ExtendedFields a, ExtendedFields b) { return productOf
 Extended multiplyExtended(Extended a, Extended b)
 {
     SoftResult result = productOf(fieldsOf(a), fieldsOf(b));
-    settleFlags(result.flags, addressInCallerOf(multiply));
-    return extendedFromFields(result.significand, result.signExponent);
+    return settledResult(result, addressInCallerOf(multiply));
 }
