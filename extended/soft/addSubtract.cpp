@@ -69,7 +69,9 @@ SoftResult repacked(Operand x) { return roundResult(x.negative, x.exponent, stat
     return result;
 }
 
-// Two normal operands go straight to the sum; everything else is special.
+// Two normal operands go straight to the sum; everything else is special. Not
+// ordinaryOrSpecial: b's sign flips for a subtraction only once b is known
+// to be no NaN.
 [[gnu::always_inline]] inline SoftResult sumOf(ExtendedFields a, ExtendedFields b, bool subtract)
 {
     if (isOrdinary(a) && isOrdinary(b)) {
