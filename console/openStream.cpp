@@ -1,5 +1,5 @@
 // Binding a stream to its standard handle on first use.
-#include "console/streamOpen.h"
+#include "console/streamInternals.h"
 
 #include "platform/platform.h"
 

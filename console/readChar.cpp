@@ -1,6 +1,6 @@
 // Reading characters and discarding lines, with the end-of-input rules: no
 // data, a broken pipe and the byte 26 all end the input without an error.
-#include "console/streamOpen.h"
+#include "console/streamInternals.h"
 
 #include "platform/platform.h"
 

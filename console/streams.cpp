@@ -1,7 +1,7 @@
 // The three standard streams and the per-thread pending I/O code.
 #include "console/TextStream.h"
 
-#include "console/streamOpen.h"
+#include "console/streamInternals.h"
 #include "platform/platform.h"
 
 TextStream inputStream;

@@ -1,6 +1,6 @@
 // Writing to an output stream: texts gather in the 128-byte buffer, which is
 // handed to the OS whenever it fills and at the end of a statement on a console.
-#include "console/streamOpen.h"
+#include "console/streamInternals.h"
 
 #include "platform/platform.h"
 

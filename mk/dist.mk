@@ -15,15 +15,16 @@ DIST_BUILD = build-dist
 
 .PHONY: dist dist-deps test-dist test-reproducible
 
-dist-deps:
+##@ Downloads
+dist-deps: ## Install the packages that every download needs.
 	@tools/install-deps build aarch64 riscv64 i686 windows wasm dist
 
-dist: dist-deps
+dist: dist-deps ## Build every download reproducibly into dist/ with SHA-256 sums.
 	tools/make-dist $(DIST) $(DIST_BUILD) $(JOBS)
 
-test-dist: dist
+test-dist: dist ## Unpack each download and run it where it runs; lintian on each .deb.
 	@tools/install-deps x86-32
 	tests/shipping/distPackages.sh $(DIST) $(WIN64_BUILD)
 
-test-reproducible: dist
+test-reproducible: dist ## Build the downloads again elsewhere under umask 077 and compare bytes.
 	tests/shipping/reproducible.sh $(DIST)

@@ -8,20 +8,21 @@ OPS ?= 1000000000
 
 .PHONY: soft soft-test-build test-soft soak-extended bench-soft
 
-soft: build-deps
+##@ The software Extended
+soft: build-deps ## Build the calculator on the software Extended in build-soft/.
 	@$(call configure,$(SOFT_BUILD),soft,soft-tests)
 	cmake --build --preset soft -j $(JOBS)
 
-soft-test-build: deps
+soft-test-build: deps ## Build the test suite on the software Extended in build-soft/.
 	@$(call configure,$(SOFT_BUILD),soft-tests)
 	cmake --build --preset soft-tests -j $(JOBS)
 
-test-soft: soft-test-build
+test-soft: soft-test-build ## Run the test suite on the software Extended.
 	ctest --preset soft-tests -j $(JOBS)
 
-soak-extended: test-build
+soak-extended: test-build ## Hold OPS (10^9) software operations against the x87 unit.
 	./$(BUILD)/tests/extended/extendedSoak $(OPS)
 
 # The conversions on both variants side by side.
-bench-soft: test-build soft-test-build
+bench-soft: test-build soft-test-build ## Compare the conversions on the software Extended and the x87 unit.
 	tools/bench-soft $(BUILD) $(SOFT_BUILD)

@@ -15,11 +15,12 @@ SOAK_OPTIONS = --mode $(SOAK_MODE) $(if $(SOAK_SEED),--seed $(SOAK_SEED)) --save
 
 .PHONY: soak-dialogues soak-cross soak-windows
 
-soak-dialogues: test-build
+##@ Soaks
+soak-dialogues: test-build ## Random dialogues (N, 100000) through build/skcalc against the reference.
 	$(SOAK_DRIVER) --count $(or $(N),100000) $(SOAK_OPTIONS) -- ./$(BUILD)/skcalc
 
-soak-cross: test-build $(SOAK_ARCH)
+soak-cross: test-build $(SOAK_ARCH) ## Random dialogues (N, 500) through build-SOAK_ARCH/skcalc (aarch64) under qemu.
 	$(SOAK_DRIVER) --count $(or $(N),500) $(SOAK_OPTIONS) -- qemu-$(SOAK_ARCH) build-$(SOAK_ARCH)/skcalc
 
-soak-windows: test-build win64
+soak-windows: test-build win64 ## Random dialogues (N, 300) through the win64 program under Wine.
 	tests/soak/soakUnderWine.sh $(WIN64_BUILD) $(SOAK_DRIVER) --count $(or $(N),300) $(SOAK_OPTIONS)

@@ -9,17 +9,18 @@ WASM_BUILD = build-wasm
 
 .PHONY: wasm wasm-deps npm test-node bench-node
 
-wasm-deps:
+##@ WebAssembly and Node
+wasm-deps: ## Install clang, wasi-libc and binaryen for the WebAssembly build.
 	@tools/install-deps wasm
 
-wasm: wasm-deps
+wasm: wasm-deps ## Build the calculator as a WASI module, build-wasm/skcalc.wasm.
 	@$(call configure,$(WASM_BUILD),wasm)
 	cmake --build --preset wasm -j $(JOBS)
 
-npm: wasm
+npm: wasm ## Pack the module with its Node launcher as an npm package.
 	cmake --build $(WASM_BUILD) --target npmPackage
 
-test-node: npm
+test-node: npm ## Run the Node tests and the npm package on Node 18.17 to 24 (older ones refused).
 	cmake --build $(WASM_BUILD) -j $(JOBS) --target trapProbe
 	node --test tests/wasm/trapFault.test.mjs
 	tests/wasm/runNodeTests $(WASM_BUILD)
@@ -27,5 +28,5 @@ test-node: npm
 	tests/wasm/testNodeLines.sh $(WASM_BUILD)
 
 # The typical dialogue through the Node launcher beside the native program.
-bench-node: build npm
+bench-node: build npm ## Time the typical dialogue through Node beside the native program.
 	tools/bench-node $(BUILD)/skcalc $(WASM_BUILD)/package/skcalc.js

@@ -13,7 +13,8 @@ WEB_WASM ?= $(WASM_BUILD)/skcalc.wasm
 
 .PHONY: web web-deps serve test-serve test-browser test-web bench-web
 
-web-deps:
+##@ The browser page
+web-deps: ## Install the browsers and the virtual display of the browser tests.
 	@tools/install-deps web
 
 # npm ci writes this file last, so an interrupted install is run again.
@@ -22,13 +23,13 @@ node_modules/.package-lock.json: package.json package-lock.json | web-deps
 
 # The site is built by web/build/buildSite.mjs: the scripts and styles
 # bundled and minified by esbuild, precompressed copies beside the files.
-web: $(if $(filter $(WASM_BUILD)/skcalc.wasm,$(WEB_WASM)),wasm) node_modules/.package-lock.json
+web: $(if $(filter $(WASM_BUILD)/skcalc.wasm,$(WEB_WASM)),wasm) node_modules/.package-lock.json ## Build the page as a static site in build-web/ (WEB_WASM picks the module).
 	node web/build/buildSite.mjs $(WEB_BUILD) $(WEB_WASM)
 
-serve: web
+serve: web ## Serve the site on 127.0.0.1:WEB_PORT (8000) for a person to open.
 	node web/build/serve.mjs $(WEB_BUILD) $(WEB_PORT)
 
-test-browser: web
+test-browser: web ## Drive the page in Chromium, Firefox ESR and WebKitGTK (WEB_ENGINES picks).
 	cmake --build $(WASM_BUILD) -j $(JOBS) --target trapProbe byteProbe
 	WEB_BUILD=$(WEB_BUILD) WASM_BUILD=$(WASM_BUILD) node --test --test-concurrency=1 \
 	  tests/web/browser/page.test.mjs tests/web/browser/host.test.mjs tests/web/browser/offline.test.mjs
@@ -36,8 +37,8 @@ test-browser: web
 test-serve: web ## Test make serve's server: encodings, 304, cache and policy headers.
 	WEB_BUILD=$(WEB_BUILD) node --test tests/web/serve.test.mjs
 
-test-web: test-node test-serve test-browser
+test-web: test-node test-serve test-browser ## Run test-node, test-serve and test-browser.
 
-bench-web: web
+bench-web: web ## Measure the first prompt in each engine and the Lighthouse scores.
 	node tests/web/browser/firstPrompt.mjs $(WEB_BUILD)
 	node tests/web/browser/lighthouse.mjs $(WEB_BUILD)

@@ -8,18 +8,19 @@ WIN32_BUILD = build-win32
 
 .PHONY: win64 win32 test-windows windows-deps
 
-windows-deps:
+##@ Windows
+windows-deps: ## Install mingw-w64, wine64 and unzip.
 	@tools/install-deps windows
 
-win64: windows-deps
+win64: windows-deps ## Cross-build Windows x86-64 in build-win64/.
 	@$(call configure,$(WIN64_BUILD),win64)
 	cmake --build --preset win64 -j $(JOBS)
 
-win32: windows-deps
+win32: windows-deps ## Cross-build Windows 32-bit x86 in build-win32/.
 	@$(call configure,$(WIN32_BUILD),win32)
 	cmake --build --preset win32 -j $(JOBS)
 
-test-windows: win64 win32
+test-windows: win64 win32 ## Run the Windows programs under Wine (win32: its imports only).
 	cmake --build --preset win64 -j $(JOBS) --target faultProbe handleLauncher windowsTexts
 	tests/windows/runWindowsTests $(WIN64_BUILD) $(WIN32_BUILD)
 	@$(MAKE) --no-print-directory soak-windows

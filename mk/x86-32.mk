@@ -15,10 +15,11 @@ X86_32_PROGRAMS = --linux $(I686_BUILD)/skcalc --linux-probe $(I686_BUILD)/tests
 
 .PHONY: test-x86-32 x86-32-deps
 
-x86-32-deps:
+##@ 32-bit x86 under emulation
+x86-32-deps: ## Install QEMU, Bochs and the tools that build the i386 guest.
 	@tools/install-deps x86-32
 
-test-x86-32: x86-32-deps i686 win32
+test-x86-32: x86-32-deps i686 win32 ## Run the 32-bit Linux and Windows programs in an i386 guest (QEMU, Bochs).
 	cmake --build --preset i686 -j $(JOBS) --target faultProbe
 	cmake --build --preset win32 -j $(JOBS) --target faultProbe
 	@$(MAKE) --no-print-directory test-build

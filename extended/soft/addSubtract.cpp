@@ -69,7 +69,9 @@ SoftResult repacked(Operand x) { return roundResult(x.negative, x.exponent, stat
     return result;
 }
 
-// Two normal operands go straight to the sum; everything else is special.
+// Two normal operands go straight to the sum; everything else is special. Not
+// ordinaryOrSpecial: b's sign flips for a subtraction only once b is known
+// to be no NaN.
 [[gnu::always_inline]] inline SoftResult sumOf(ExtendedFields a, ExtendedFields b, bool subtract)
 {
     if (isOrdinary(a) && isOrdinary(b)) {
@@ -89,13 +91,11 @@ SoftResult subtractFields(ExtendedFields a, ExtendedFields b) { return sumOf(a, 
 Extended addExtended(Extended a, Extended b)
 {
     SoftResult result = sumOf(fieldsOf(a), fieldsOf(b), false);
-    settleFlags(result.flags, addressInCallerOf(add));
-    return extendedFromFields(result.significand, result.signExponent);
+    return settledResult(result, addressInCallerOf(add));
 }
 
 Extended subtractExtended(Extended a, Extended b)
 {
     SoftResult result = sumOf(fieldsOf(a), fieldsOf(b), true);
-    settleFlags(result.flags, addressInCallerOf(subtract));
-    return extendedFromFields(result.significand, result.signExponent);
+    return settledResult(result, addressInCallerOf(subtract));
 }

@@ -119,4 +119,15 @@ struct Screening {
 
 Screening screenOperands(ExtendedFields a, ExtendedFields b);
 
+// The dispatch of an arithmetic operation: two normal operands go straight to
+// its finite step, inline; anything else to its special step, out of line,
+// which screens the operands and settles zeros and infinities.
+template <SoftResult finite(Operand, Operand), SoftResult special(ExtendedFields, ExtendedFields)>
+[[gnu::always_inline]] inline SoftResult ordinaryOrSpecial(ExtendedFields a, ExtendedFields b)
+{
+    if (isOrdinary(a) && isOrdinary(b))
+        return finite(ordinaryOperand(a), ordinaryOperand(b));
+    return special(a, b);
+}
+
 inline SoftResult invalidResult() { return softResult(indefiniteFields, flagInvalid); }

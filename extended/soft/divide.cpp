@@ -141,20 +141,15 @@ namespace {
     return result;
 }
 
-[[gnu::always_inline]] inline SoftResult quotientOf(ExtendedFields a, ExtendedFields b)
-{
-    if (isOrdinary(a) && isOrdinary(b))
-        return finiteQuotient(ordinaryOperand(a), ordinaryOperand(b));
-    return specialQuotient(a, b);
-}
-
 }  // namespace
 
-SoftResult divideFields(ExtendedFields a, ExtendedFields b) { return quotientOf(a, b); }
+SoftResult divideFields(ExtendedFields a, ExtendedFields b)
+{
+    return ordinaryOrSpecial<finiteQuotient, specialQuotient>(a, b);
+}
 
 Extended divideExtended(Extended a, Extended b)
 {
-    SoftResult result = quotientOf(fieldsOf(a), fieldsOf(b));
-    settleFlags(result.flags, addressInCallerOf(divide));
-    return extendedFromFields(result.significand, result.signExponent);
+    SoftResult result = ordinaryOrSpecial<finiteQuotient, specialQuotient>(fieldsOf(a), fieldsOf(b));
+    return settledResult(result, addressInCallerOf(divide));
 }

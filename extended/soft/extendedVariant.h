@@ -74,6 +74,14 @@ constexpr ExtendedFields fieldsOf(Extended x)
     return {static_cast<uint64_t>(x.bits), static_cast<uint16_t>(x.bits >> 64)};
 }
 
+// The end of every checked arithmetic operation: the flags of its result
+// settled, a trap located at caller, then the result as an Extended.
+inline Extended settledResult(SoftResult result, const void* caller)
+{
+    settleFlags(result.flags, caller);
+    return extendedFromFields(result.significand, result.signExponent);
+}
+
 inline Extended operator+(Extended a, Extended b) { return addExtended(a, b); }
 inline Extended operator-(Extended a, Extended b) { return subtractExtended(a, b); }
 inline Extended operator*(Extended a, Extended b) { return multiplyExtended(a, b); }

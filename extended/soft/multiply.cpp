@@ -39,20 +39,15 @@ namespace {
     return result;
 }
 
-[[gnu::always_inline]] inline SoftResult productOf(ExtendedFields a, ExtendedFields b)
-{
-    if (isOrdinary(a) && isOrdinary(b))
-        return finiteProduct(ordinaryOperand(a), ordinaryOperand(b));
-    return specialProduct(a, b);
-}
-
 }  // namespace
 
-SoftResult multiplyFields(ExtendedFields a, ExtendedFields b) { return productOf(a, b); }
+SoftResult multiplyFields(ExtendedFields a, ExtendedFields b)
+{
+    return ordinaryOrSpecial<finiteProduct, specialProduct>(a, b);
+}
 
 Extended multiplyExtended(Extended a, Extended b)
 {
-    SoftResult result = productOf(fieldsOf(a), fieldsOf(b));
-    settleFlags(result.flags, addressInCallerOf(multiply));
-    return extendedFromFields(result.significand, result.signExponent);
+    SoftResult result = ordinaryOrSpecial<finiteProduct, specialProduct>(fieldsOf(a), fieldsOf(b));
+    return settledResult(result, addressInCallerOf(multiply));
 }

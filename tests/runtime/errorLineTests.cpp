@@ -1,3 +1,6 @@
+// How a run ends: the error line's format, a pending I/O error that ends the
+// run with its line, and a halt, silent after a clean run but an error when
+// held output is lost.
 #include <cstring>
 #include <gtest/gtest.h>
 #include <regex>

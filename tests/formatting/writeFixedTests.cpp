@@ -19,7 +19,7 @@ struct WriteRow {
     std::string written;
 };
 
-TEST(WriteFixed, fieldOfTheCallersWidth)
+TEST(WriteFixed, FieldOfTheCallersWidth)
 {
     const WriteRow rows[] = {
         {123.456L, 300, 2, std::string(294, ' ') + "123.46"},
@@ -46,7 +46,7 @@ TEST(WriteFixed, fieldOfTheCallersWidth)
 }
 
 // The result is the stream, so that a statement goes on with it.
-TEST(WriteFixed, statementGoesOnWithTheStream)
+TEST(WriteFixed, StatementGoesOnWithTheStream)
 {
     ProcessResult result = runChild({}, [] {
         startProgram();

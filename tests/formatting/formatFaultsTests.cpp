@@ -45,7 +45,7 @@ const long double edgeValues[] = {
 
 const int32_t shapes[][2] = {{5, 2}, {0, 0}, {300, 230}, {-5, -3}, {26, -1}, {255, 216}, {1, 17}};
 
-TEST(FormatFaults, noTrappedConditionForAnyValue)
+TEST(FormatFaults, NoTrappedConditionForAnyValue)
 {
     ProcessResult result = runChild({}, [] {
         initFpu();
@@ -69,7 +69,7 @@ TEST(FormatFaults, noTrappedConditionForAnyValue)
 
 // The control word does trap in the child: an overflow is caught, so the
 // check above can fail.
-TEST(FormatFaults, controlWordTrapsOverflow)
+TEST(FormatFaults, ControlWordTrapsOverflow)
 {
     ProcessResult result = runChild({}, [] {
         initFpu();

@@ -36,7 +36,7 @@ std::string describe(Extended value)
     return text;
 }
 
-TEST(FormatDifferential, matchesExactModel)
+TEST(FormatDifferential, MatchesExactModel)
 {
     uint64_t seed = chooseSeed();
     SCOPED_TRACE("SKCALC_SEED=" + std::to_string(seed));

@@ -111,7 +111,7 @@ const FixedRow fixedRows[] = {
     {std::numeric_limits<double>::quiet_NaN(), nullptr, 0, nullptr, "  Nan", 5},
 };
 
-TEST_F(FormatTables, widthFiveTwoDecimals)
+TEST_F(FormatTables, WidthFiveTwoDecimals)
 {
     for (const FixedRow& row : fixedRows) {
         SCOPED_TRACE(row.text);
@@ -159,7 +159,7 @@ const ExponentRow exponentRows[] = {
     {1e-300, 10, 2, -301, "1000000000000000025", " 1.0E-0300", 10},
 };
 
-TEST_F(FormatTables, exponentForm)
+TEST_F(FormatTables, ExponentForm)
 {
     for (const ExponentRow& row : exponentRows) {
         SCOPED_TRACE(row.text);
@@ -188,7 +188,7 @@ struct EdgeRow {
     std::string text;
 };
 
-TEST_F(FormatTables, furtherEdges)
+TEST_F(FormatTables, FurtherEdges)
 {
     const EdgeRow rows[] = {
         // No decimals: no point, halves away from zero.
