@@ -13,7 +13,9 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 chmod 755 "$work"
 clone=$work/another/folder/of/a/longer/path/skcalc
-git clone -q "$root" "$clone"
+# Without hard links: the clone's objects are given to nobody below, and a
+# hard-linked object is the source repository's own file.
+git clone -q --no-hardlinks "$root" "$clone"
 git -C "$clone" checkout -q "$(git -C "$root" rev-parse HEAD)"
 mkdir -p "$work/home"
 
