@@ -79,11 +79,11 @@ endif()
 # built from: musl's own, or the GNU C library that the cross compiler's
 # package names as built from, or the native one. A static package must name
 # it in Built-Using and carry its notice (tools/debian-notice), so a failed
-# look-up stops here.
+# look-up stops here. (The WebAssembly program makes no Debian package.)
 set(skcalcBuiltUsing "")
 set(skcalcLibraryHeader "")
 set(skcalcLibraryNotice "")
-if(SKCALC_STATIC)
+if(SKCALC_STATIC AND CMAKE_SYSTEM_NAME STREQUAL "Linux")
   if(skcalcMusl)
     set(libraryPackage musl-dev)
     set(stanza musl)
