@@ -26,18 +26,18 @@ for mode in file pipe; do
 done
 python3 "$corpus/replayCommandLines.py" --full-status 28 "$build/skcalc" "$@"
 
-passed=0 failed=0
-for entry in $faults; do
-  fault=${entry%%:*} number=${entry#*:}
+source "$(dirname "$0")/../support/checks.sh"
+# The probe's fault ends the run with its own error line and number.
+probeFault() {  # fault, number, emulator...
+  local fault=$1 number=$2 output status
+  shift 2
   output=$(printf '%s' "$fault" | "$@" "$build/tests/cross/faultProbe" 2>/dev/null) && status=0 || status=$?
-  if [ "$status" -eq "$number" ] && [[ $output =~ ^Runtime\ error\ $number\ at\ [0-9A-F]{8}$'\r'$ ]]; then
-    passed=$((passed + 1))
-  else
-    failed=$((failed + 1))
-    echo "fault $fault: status $status, output '$output', expected $number"
-  fi
+  [ "$status" -eq "$number" ] && [[ $output =~ ^Runtime\ error\ $number\ at\ [0-9A-F]{8}$'\r'$ ]] ||
+    { echo "status $status, output '$output', expected $number"; return 1; }
+}
+for entry in $faults; do
+  check "fault $entry under the emulator" probeFault "${entry%%:*}" "${entry#*:}" "$@"
 done
-echo "faults under the emulator: $passed passed, $failed failed"
 
 # The emulator runs the program on its first thread, whose read of descriptor
 # 0 is the host's own system call.
@@ -50,8 +50,11 @@ scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 mkfifo "$scratch/answers"
 ulimit -c 0  # the default action of these signals dumps core
-sent=0
-for signal in SEGV FPE ILL BUS TRAP; do
+# Sent while the program waits for its first answer, the signal ends the run
+# as the signal with nothing written.
+sendSignal() {  # signal, emulator...
+  local signal=$1 pid status expected writer call
+  shift
   exec {writer}<>"$scratch/answers"  # held open: the read waits
   "$@" "$build/skcalc" <"$scratch/answers" >"$scratch/output" 2>/dev/null &
   pid=$!
@@ -64,12 +67,10 @@ for signal in SEGV FPE ILL BUS TRAP; do
   { wait "$pid" && status=0 || status=$?; } 2>/dev/null  # not bash's own report of the signal
   exec {writer}>&-
   expected=$((128 + $(kill -l "$signal")))
-  if [ "$status" -eq "$expected" ] && [ ! -s "$scratch/output" ]; then
-    sent=$((sent + 1))
-  else
-    failed=$((failed + 1))
-    echo "kill -$signal: status $status, output '$(cat "$scratch/output")', expected $expected and nothing"
-  fi
+  [ "$status" -eq "$expected" ] && [ ! -s "$scratch/output" ] ||
+    { echo "status $status, output '$(cat "$scratch/output")', expected $expected and nothing"; return 1; }
+}
+for signal in SEGV FPE ILL BUS TRAP; do
+  check "kill -$signal while it waits" sendSignal "$signal" "$@"
 done
-echo "fault signals sent under the emulator: $sent of 5 end the run by the signal"
-[ "$failed" -eq 0 ]
+reportChecks "faults and fault signals under the emulator"

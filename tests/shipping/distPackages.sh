@@ -21,16 +21,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"; [ -z "${WINEPREFIX:-}" ] || "$WINESERVER" -k 2>/dev/null' EXIT
 
-passed=0 failed=0
-check() {  # name, then a command that prints why it failed
-  local name=$1 why
-  shift
-  if why=$("$@" 2>&1); then
-    passed=$((passed + 1)) && echo "ok   $name"
-  else
-    failed=$((failed + 1)) && echo "FAIL $name: $why"
-  fi
-}
+source "$here/../support/checks.sh"
 
 # The typical dialogue through the given command.
 typicalDialogue() {
@@ -197,5 +188,5 @@ for zip in "$dist"/*.zip; do
   count=$((count + 1))
 done
 check "the i386 and win32 programs in the i386 guest" guest
-echo "packages: $count; checks: $passed passed, $failed failed"
-[ "$failed" -eq 0 ] && [ "$count" -eq 8 ]
+check "eight packages ($count)" test "$count" -eq 8
+reportChecks "packages"

@@ -20,6 +20,8 @@ import termios
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+# The shared tally, imported with no compiled file left in the source tree.
+sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.join(HERE, "..", "support"))
 from checks import Checks  # noqa: E402
 
