@@ -9,7 +9,8 @@ source=$(cd "$1" && pwd)
 source "$source/tests/support/checks.sh"
 copy=$(mktemp -d)
 trap 'rm -rf "$copy"' EXIT
-(cd "$source" && git ls-files -z | xargs -0 cp --parents -t "$copy") || exit 1
+tar -C "$source" --exclude='./build*' --exclude=./.git --exclude=./node_modules --exclude=./dist -cf - . |
+  tar -C "$copy" -xf - || exit 1
 
 unbalanced() {
   local status
