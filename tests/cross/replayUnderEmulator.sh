@@ -12,7 +12,7 @@
 # The probe cases default to those of aarch64 Linux; a processor without one
 # of them names its own list.
 set -euo pipefail
-faults="a:216 s:202 z:200 b:255 p:218"
+faults="a:216 s:202 z:200 b:255 p:218 i:218 t:218 c:218"
 if [ "${1-}" = --faults ]; then
   faults=$2
   shift 2
