@@ -9,10 +9,10 @@
 #
 #   replayUnderEmulator.sh [--faults "CASE:NUMBER ..."] BUILD EMULATOR [ARGS...]
 #
-# The probe cases default to those of aarch64 Linux; a processor without one
-# of them names its own list.
+# The probe cases default to those of Linux on the program's processor; a
+# processor without one of them names its own list.
 set -euo pipefail
-faults="a:216 s:202 z:200 b:255 p:218 i:218 t:218 c:218"
+faults=
 if [ "${1-}" = --faults ]; then
   faults=$2
   shift 2
@@ -20,7 +20,13 @@ fi
 build=$1
 shift
 corpus=$(dirname "$0")/../corpus
-file "$build/skcalc" | grep -q 'statically linked' || { echo "FAIL: $build/skcalc is not statically linked" >&2; exit 1; }
+kind=$(file -b "$build/skcalc")
+[[ $kind == *"statically linked"* ]] || { echo "FAIL: $build/skcalc is not statically linked" >&2; exit 1; }
+# aarch64 also has system instructions of EL0's space that trap all the same.
+if [ -z "$faults" ]; then
+  faults="a:216 s:202 z:200 b:255 p:218"
+  [[ $kind != *aarch64* ]] || faults+=" i:218 t:218 c:218"
+fi
 for mode in file pipe; do
   python3 "$corpus/replayDialogues.py" "$corpus/dialogues.tsv" "$mode" "$build/skcalc" "$@"
 done
