@@ -9,7 +9,9 @@
 # and win32) in the i386 guest of `make test-x86-32`, the npm package
 # installed into a prefix of its own under Node, the sources through their own
 # `make run`; each .deb passes lintian. `make test-reproducible` builds everything again
-# in another folder under umask 077 and compares the bytes.
+# in another folder under umask 077 and compares the bytes. Both fail if they
+# change the owner or mode of a file of the checkout's git directory or of the
+# user's home (tests/shipping/ownersUnchanged.sh).
 DIST = dist
 DIST_BUILD = build-dist
 
@@ -24,7 +26,7 @@ dist: dist-deps ## Build every download reproducibly into dist/ with SHA-256 sum
 
 test-dist: dist ## Unpack each download and run it where it runs; lintian on each .deb.
 	@tools/install-deps x86-32
-	tests/shipping/distPackages.sh $(DIST) $(WIN64_BUILD)
+	tests/shipping/ownersUnchanged.sh tests/shipping/distPackages.sh $(DIST) $(WIN64_BUILD)
 
 test-reproducible: dist ## Build the downloads again elsewhere under umask 077 and compare bytes.
-	tests/shipping/reproducible.sh $(DIST)
+	tests/shipping/ownersUnchanged.sh tests/shipping/reproducible.sh $(DIST)

@@ -1,6 +1,11 @@
-// The arguments as the host hands them over: args_sizes_get, then args_get
-// into fixed buffers. Arguments that need more room than these count as one
-// that does not fit; a host without arguments (ENOSYS) gives none.
+// The arguments as the host hands them over: args_sizes_get tells how many
+// there are and how many bytes they fill, and args_get writes all of them at
+// once, their addresses and their bytes, into room of exactly that size. The
+// room is fresh pages of linear memory taken above everything the module
+// uses (memory.grow, once, and only when there are arguments): no fixed
+// buffer, so neither their count nor their length is limited but by the
+// memory the host grants. A host that grants none is answered as an argument
+// that does not fit; one without arguments (ENOSYS) gives none.
 #include "platform/platform.h"
 
 #include <wasi/api.h>
@@ -8,8 +13,7 @@
 const char textLineEnd[] = "\n";
 const uint32_t textLineEndLength = sizeof textLineEnd - 1;
 
-constexpr __wasi_size_t argumentSlots = 16;
-constexpr __wasi_size_t argumentBytes = 1024;
+constexpr uint64_t pageBytes = 65536;
 
 uint32_t firstArgument(char**, char* buffer, uint32_t capacity)
 {
@@ -17,10 +21,12 @@ uint32_t firstArgument(char**, char* buffer, uint32_t capacity)
     __wasi_size_t size;
     if (__wasi_args_sizes_get(&count, &size) != __WASI_ERRNO_SUCCESS || count < 2)
         return 0;
-    if (count > argumentSlots || size > argumentBytes)
+    uint64_t needed = uint64_t{count} * sizeof(uint8_t*) + size;
+    __SIZE_TYPE__ firstPage = __builtin_wasm_memory_grow(0, (needed + pageBytes - 1) / pageBytes);
+    if (firstPage == static_cast<__SIZE_TYPE__>(-1))
         return capacity + 1;
-    static uint8_t* slots[argumentSlots];
-    static uint8_t bytes[argumentBytes];
+    uint8_t** slots = reinterpret_cast<uint8_t**>(firstPage * pageBytes);
+    uint8_t* bytes = reinterpret_cast<uint8_t*>(slots + count);
     if (__wasi_args_get(slots, bytes) != __WASI_ERRNO_SUCCESS)
         return 0;
     const uint8_t* argument = slots[1];

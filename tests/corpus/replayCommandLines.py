@@ -22,8 +22,8 @@ ROOT = os.path.dirname(os.path.dirname(HERE))
 
 
 def project_version():
-    with open(os.path.join(ROOT, "CMakeLists.txt")) as lists:
-        return re.search(r"project\(skcalc VERSION (\S+)", lists.read()).group(1).encode()
+    return subprocess.run([os.path.join(ROOT, "tools", "project-version")], check=True,
+                          capture_output=True).stdout.strip()
 
 
 def expected_text(field, line_end, version):

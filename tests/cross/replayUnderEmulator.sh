@@ -9,10 +9,10 @@
 #
 #   replayUnderEmulator.sh [--faults "CASE:NUMBER ..."] BUILD EMULATOR [ARGS...]
 #
-# The probe cases default to those of aarch64 Linux; a processor without one
-# of them names its own list.
+# The probe cases default to those of Linux on the program's processor; a
+# processor without one of them names its own list.
 set -euo pipefail
-faults="a:216 s:202 z:200 b:255 p:218"
+faults=
 if [ "${1-}" = --faults ]; then
   faults=$2
   shift 2
@@ -20,24 +20,30 @@ fi
 build=$1
 shift
 corpus=$(dirname "$0")/../corpus
-file "$build/skcalc" | grep -q 'statically linked' || { echo "FAIL: $build/skcalc is not statically linked" >&2; exit 1; }
+kind=$(file -b "$build/skcalc")
+[[ $kind == *"statically linked"* ]] || { echo "FAIL: $build/skcalc is not statically linked" >&2; exit 1; }
+# aarch64 also has system instructions of EL0's space that trap all the same.
+if [ -z "$faults" ]; then
+  faults="a:216 s:202 z:200 b:255 p:218"
+  [[ $kind != *aarch64* ]] || faults+=" i:218 t:218 c:218"
+fi
 for mode in file pipe; do
   python3 "$corpus/replayDialogues.py" "$corpus/dialogues.tsv" "$mode" "$build/skcalc" "$@"
 done
 python3 "$corpus/replayCommandLines.py" --full-status 28 "$build/skcalc" "$@"
 
-passed=0 failed=0
-for entry in $faults; do
-  fault=${entry%%:*} number=${entry#*:}
+source "$(dirname "$0")/../support/checks.sh"
+# The probe's fault ends the run with its own error line and number.
+probeFault() {  # fault, number, emulator...
+  local fault=$1 number=$2 output status
+  shift 2
   output=$(printf '%s' "$fault" | "$@" "$build/tests/cross/faultProbe" 2>/dev/null) && status=0 || status=$?
-  if [ "$status" -eq "$number" ] && [[ $output =~ ^Runtime\ error\ $number\ at\ [0-9A-F]{8}$'\r'$ ]]; then
-    passed=$((passed + 1))
-  else
-    failed=$((failed + 1))
-    echo "fault $fault: status $status, output '$output', expected $number"
-  fi
+  [ "$status" -eq "$number" ] && [[ $output =~ ^Runtime\ error\ $number\ at\ [0-9A-F]{8}$'\r'$ ]] ||
+    { echo "status $status, output '$output', expected $number"; return 1; }
+}
+for entry in $faults; do
+  check "fault $entry under the emulator" probeFault "${entry%%:*}" "${entry#*:}" "$@"
 done
-echo "faults under the emulator: $passed passed, $failed failed"
 
 # The emulator runs the program on its first thread, whose read of descriptor
 # 0 is the host's own system call.
@@ -50,8 +56,11 @@ scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 mkfifo "$scratch/answers"
 ulimit -c 0  # the default action of these signals dumps core
-sent=0
-for signal in SEGV FPE ILL BUS TRAP; do
+# Sent while the program waits for its first answer, the signal ends the run
+# as the signal with nothing written.
+sendSignal() {  # signal, emulator...
+  local signal=$1 pid status expected writer call
+  shift
   exec {writer}<>"$scratch/answers"  # held open: the read waits
   "$@" "$build/skcalc" <"$scratch/answers" >"$scratch/output" 2>/dev/null &
   pid=$!
@@ -64,12 +73,10 @@ for signal in SEGV FPE ILL BUS TRAP; do
   { wait "$pid" && status=0 || status=$?; } 2>/dev/null  # not bash's own report of the signal
   exec {writer}>&-
   expected=$((128 + $(kill -l "$signal")))
-  if [ "$status" -eq "$expected" ] && [ ! -s "$scratch/output" ]; then
-    sent=$((sent + 1))
-  else
-    failed=$((failed + 1))
-    echo "kill -$signal: status $status, output '$(cat "$scratch/output")', expected $expected and nothing"
-  fi
+  [ "$status" -eq "$expected" ] && [ ! -s "$scratch/output" ] ||
+    { echo "status $status, output '$(cat "$scratch/output")', expected $expected and nothing"; return 1; }
+}
+for signal in SEGV FPE ILL BUS TRAP; do
+  check "kill -$signal while it waits" sendSignal "$signal" "$@"
 done
-echo "fault signals sent under the emulator: $sent of 5 end the run by the signal"
-[ "$failed" -eq 0 ]
+reportChecks "faults and fault signals under the emulator"

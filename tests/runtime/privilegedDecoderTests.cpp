@@ -60,6 +60,37 @@ const WordCase aarch64Cases[] = {
     {"mrs x0, cntvct_el0", 0xD53BE040, false},
     {"dc zva, x0", 0xD50B7420, false},
     {"udf #0", 0x00000000, false},
+    // op1 = 3 but trapping at EL0 as Linux sets it up (each checked under
+    // qemu-aarch64, which raises SIGILL for exactly these).
+    {"msr daifset, #2", 0xD50342DF, true},
+    {"msr daifclr, #2", 0xD50342FF, true},
+    {"mrs x0, daif", 0xD53B4220, true},
+    {"msr daif, x0", 0xD51B4220, true},
+    {"mrs x0, cntpct_el0", 0xD53BE020, true},
+    {"mrs x0, cntp_tval_el0", 0xD53BE200, true},
+    {"mrs x0, cntp_ctl_el0", 0xD53BE220, true},
+    {"mrs x0, cntp_cval_el0", 0xD53BE240, true},
+    {"msr cntp_ctl_el0, x0", 0xD51BE220, true},
+    {"mrs x0, cntv_ctl_el0", 0xD53BE320, true},
+    {"msr cntfrq_el0, x0", 0xD51BE000, true},
+    {"mrs x0, pmcr_el0", 0xD53B9C00, true},
+    {"msr pmcr_el0, x0", 0xD51B9C00, true},
+    {"mrs x0, pmccntr_el0", 0xD53B9D00, true},
+    {"msr pmuserenr_el0, x0", 0xD51B9E00, true},
+    {"mrs x0, pmevcntr0_el0", 0xD53BE800, true},
+    {"mrs x0, pmccfiltr_el0", 0xD53BEFE0, true},
+    {"msr tpidrro_el0, x0", 0xD51BD060, true},
+    // ... and what EL0 may run there.
+    {"mrs x0, nzcv", 0xD53B4200, false},
+    {"mrs x0, fpcr", 0xD53B4400, false},
+    {"msr fpsr, x0", 0xD51B4420, false},
+    {"mrs x0, ctr_el0", 0xD53B0020, false},
+    {"mrs x0, dczid_el0", 0xD53B00E0, false},
+    {"msr tpidr_el0, x0", 0xD51BD040, false},
+    {"mrs x0, tpidrro_el0", 0xD53BD060, false},
+    {"mrs x0, cntfrq_el0", 0xD53BE000, false},
+    {"mrs x0, pmuserenr_el0", 0xD53B9E00, false},
+    {"msr ssbs, #1 (a PSTATE field EL0 may set)", 0xD503413F, false},
 };
 
 const WordCase riscv64Cases[] = {

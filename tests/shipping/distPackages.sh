@@ -21,16 +21,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"; [ -z "${WINEPREFIX:-}" ] || "$WINESERVER" -k 2>/dev/null' EXIT
 
-passed=0 failed=0
-check() {  # name, then a command that prints why it failed
-  local name=$1 why
-  shift
-  if why=$("$@" 2>&1); then
-    passed=$((passed + 1)) && echo "ok   $name"
-  else
-    failed=$((failed + 1)) && echo "FAIL $name: $why"
-  fi
-}
+source "$here/../support/checks.sh"
 
 # The typical dialogue through the given command.
 typicalDialogue() {
@@ -54,6 +45,27 @@ runsDialogue() {
 sumsCheck() { (cd "$dist" && sha256sum --quiet -c SHA256SUMS); }
 check "SHA256SUMS" sumsCheck
 
+# Every package's program is static: it names the C library's source package
+# in Built-Using, and its copyright carries that library's notice word for
+# word as the Debian package it came from ships it (tools/debian-notice).
+libraryNotice() {  # deb, its copyright file
+  local builtUsing name package
+  builtUsing=$(dpkg-deb -f "$1" Built-Using)
+  [[ $builtUsing =~ ^(musl|glibc)\ \(=\ [^\)]+\)$ ]] || { echo "Built-Using: '$builtUsing'"; return 1; }
+  name=${BASH_REMATCH[1]}
+  grep -qx "License: MIT and $name" "$2" || { echo "the copyright's header names no $name licence"; return 1; }
+  # The paragraph "License: NAME": its text and the package it quotes.
+  awk -v name="$name" '
+    $0 == "License: " name { inside = 1; next }
+    inside && /^Comment: / { exit }
+    inside && /^ / { line = substr($0, 2); print (line == "." ? "" : line) }
+    inside && /^$/ { exit }' "$2" >"$work/notice"
+  package=$(sed -n "/^License: $name\$/,/^\$/s|^ /usr/share/doc/\([^/]*\)/copyright\.\$|\1|p" "$2")
+  [ -n "$package" ] || { echo "the $name notice names no package"; return 1; }
+  sed 's/^[[:space:]]*$//' "/usr/share/doc/$package/copyright" | cmp -s - "$work/notice" ||
+    { echo "the $name notice is not $package's copyright file as shipped"; return 1; }
+}
+
 # Debian packages: fields, contents, and the program.
 debian() {
   local deb=$1 root=$work/$(basename "$1" .deb) architecture runner=()
@@ -63,7 +75,8 @@ debian() {
   dpkg-deb -x "$deb" "$root" || return 1
   [ -f "$root/usr/share/man/man1/skcalc.1.gz" ] || { echo "no manual page"; return 1; }
   grep -q '^License: MIT' "$root/usr/share/doc/skcalc/copyright" || { echo "no MIT licence in its copyright"; return 1; }
-  lintian -EvIL +pedantic "$deb" >"$work/lintian" 2>&1
+  libraryNotice "$deb" "$root/usr/share/doc/skcalc/copyright" || return 1
+  lintian -EvIL +pedantic "$deb" >"$work/lintian" 2>&1 || { echo "lintian failed: $(tail -5 "$work/lintian")"; return 1; }
   if grep -E '^[EW]: ' "$work/lintian"; then return 1; fi
   case $architecture in
     amd64) ;;
@@ -149,6 +162,7 @@ guest() {
   tail -1 "$work/guest.log"
 }
 
+lintian --version || { echo "FAIL: no lintian"; exit 1; }
 count=0
 for deb in "$dist"/*.deb; do
   [ -e "$deb" ] || continue
@@ -174,5 +188,5 @@ for zip in "$dist"/*.zip; do
   count=$((count + 1))
 done
 check "the i386 and win32 programs in the i386 guest" guest
-echo "packages: $count; checks: $passed passed, $failed failed"
-[ "$failed" -eq 0 ] && [ "$count" -eq 8 ]
+check "eight packages ($count)" test "$count" -eq 8
+reportChecks "packages"

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The downloads are the same bytes however they are built: a second clone of
 # the same commit, in a folder whose path has another length, built later,
-# under umask 077 and (when this runs as root) as the unprivileged user
-# nobody, gives the same SHA256SUMS as DIST. Where they differ, diffoscope
-# shows how.
+# under umask 077, in another time zone and language, one job at a time, with
+# the user's own compiler flags in the environment and (when this runs as
+# root) as the unprivileged user nobody, gives the same SHA256SUMS as DIST.
+# Where they differ, diffoscope shows how.
 # usage: reproducible.sh DIST
 set -euo pipefail
 dist=$(cd "$1" && pwd)
@@ -13,12 +14,20 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 chmod 755 "$work"
 clone=$work/another/folder/of/a/longer/path/skcalc
-git clone -q "$root" "$clone"
+# Without hard links: the clone's objects are given to nobody below, and a
+# hard-linked object is the source repository's own file.
+git clone -q --no-hardlinks "$root" "$clone"
 git -C "$clone" checkout -q "$(git -C "$root" rev-parse HEAD)"
 mkdir -p "$work/home"
 
-# A user's shell, not a make that runs this test; no epoch of the caller's.
-build=(env -u MAKEFLAGS -u MAKELEVEL -u MFLAGS -u SOURCE_DATE_EPOCH -u CMAKE_FLAGS HOME="$work/home"
+# A user's shell on another machine, not a make that runs this test: no epoch
+# of the caller's, another time zone and language, one job at a time, and
+# compiler and linker flags of the user's own in the environment, which the
+# release configures must ignore.
+another=(TZ=Pacific/Kiritimati LANG=de_DE.UTF-8 LANGUAGE=de MAKEFLAGS=-j1 JOBS=1
+         CFLAGS=-O1 CXXFLAGS=-O1 LDFLAGS=-Wl,-O1)
+build=(env -u MAKELEVEL -u MFLAGS -u SOURCE_DATE_EPOCH -u CMAKE_FLAGS -u LC_ALL -u LC_COLLATE -u LC_CTYPE
+       HOME="$work/home" "${another[@]}"
        bash -c 'umask 077 && make --no-print-directory -C "$1" dist' _ "$clone")
 if [ "$(id -u)" -eq 0 ]; then
   chown -R nobody:nogroup "$work/another" "$work/home"
@@ -29,8 +38,15 @@ else
 fi
 "${build[@]}" >"$work/build.log" 2>&1 || { tail -30 "$work/build.log"; echo "FAIL: the second build failed"; exit 1; }
 
+# The user's flags may leave the bytes as they are and still have been taken:
+# no release configure may hold them.
+if grep -E '^CMAKE_(C|CXX|EXE_LINKER)_FLAGS:STRING=.*(-O1|-Wl,-O1)' "$clone"/build-dist/*/CMakeCache.txt; then
+  echo "FAIL: the release configures took the caller's CFLAGS, CXXFLAGS or LDFLAGS"
+  exit 1
+fi
+
 if cmp -s "$dist/SHA256SUMS" "$clone/dist/SHA256SUMS"; then
-  echo "the second build, as $who under umask 077 in $clone, gives the same bytes:"
+  echo "the second build, as $who under umask 077 in $clone with ${another[*]}, gives the same bytes:"
   cat "$dist/SHA256SUMS"
   exit 0
 fi

@@ -82,5 +82,9 @@ int judgeDialogues(const SoakOptions& options, const std::string& folder)
     std::printf("\ndialogue soak of seed %llu, %llu dialogues: %llu passed, %llu failed\n",
                 static_cast<unsigned long long>(options.seed), static_cast<unsigned long long>(options.count),
                 static_cast<unsigned long long>(passed), static_cast<unsigned long long>(failed));
-    return failed == 0 ? 0 : 1;
+    // A folder that held no run (the guest never ran, or wrote elsewhere)
+    // judged nothing: that is no pass.
+    if (passed + failed == 0)
+        std::printf("no run of these dialogues was found in %s to judge\n", folder.c_str());
+    return failed == 0 && passed > 0 ? 0 : 1;
 }

@@ -2,8 +2,9 @@
 // input character names, for the faults the dialogue cannot raise:
 // a access violation, s stack overflow, z floating-point division by zero,
 // b a breakpoint (255), p a privileged instruction (218); on x86 also d
-// integer division by zero (other processors give a result); on Windows also
-// h and r (below).
+// integer division by zero (other processors give a result); on aarch64 also
+// i, t and c, system instructions of EL0's space that trap all the same
+// (218); on Windows also h and r (below).
 #include <stdint.h>
 
 #include "console/TextStream.h"
@@ -125,6 +126,17 @@ int main(int, char**)
         break;
     case 'p':
         asm volatile("msr sctlr_el1, xzr");
+        break;
+    // The op1 = 3 system instructions that still trap at EL0 under Linux:
+    // masking interrupts, the physical timer, the cycle counter.
+    case 'i':
+        asm volatile("msr daifset, #2");
+        break;
+    case 't':
+        asm volatile("mrs x0, cntp_ctl_el0" : : : "x0");
+        break;
+    case 'c':
+        asm volatile("mrs x0, pmccntr_el0" : : : "x0");
         break;
 #elif defined(__riscv)
     case 'b':

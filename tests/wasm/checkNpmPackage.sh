@@ -6,7 +6,7 @@
 # usage: checkNpmPackage.sh BUILD
 set -euo pipefail
 build=$1
-version=$(sed -n 's/^project(skcalc VERSION \([^ ]*\).*/\1/p' "$(dirname "$0")/../../CMakeLists.txt")
+version=$("$(dirname "$0")/../../tools/project-version")
 package=$build/skcalc-$version-node.tgz
 source "$(dirname "$0")/../support/checks.sh"
 

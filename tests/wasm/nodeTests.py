@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The calculator under Node, beyond the dialogue corpus: error locations,
-traps, output held for a pipe, non-blocking descriptors, the terminal, and
-standard error left to the program.
+traps, many and long arguments, output held for a pipe, non-blocking
+descriptors, the terminal, and standard error left to the program.
 
 usage: nodeTests.py RUNMODULE PROBE LAUNCHER...
   RUNMODULE the launcher's runModule.js, which runs the probe
@@ -20,6 +20,11 @@ import termios
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+# The shared tally, imported with no compiled file left in the source tree.
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.join(HERE, "..", "support"))
+from checks import Checks  # noqa: E402
+
 ERROR_LINE = re.compile(rb"Runtime error (\d{3}) at ([0-9A-F]{8})\r\n$")
 
 # Every statement that can fail, with the output before its error line.
@@ -49,19 +54,6 @@ TRAPS = [
 
 # The calls that read descriptor 0 on x86-64: read, pread64, readv, preadv.
 READ_CALLS = ("0", "17", "19", "295")
-
-
-class Checks:
-    def __init__(self):
-        self.failed = 0
-        self.passed = 0
-
-    def expect(self, name, ok, detail=""):
-        if ok:
-            self.passed += 1
-        else:
-            self.failed += 1
-            print("FAIL %s: %s" % (name, detail))
 
 
 def run(command, given):
@@ -99,6 +91,21 @@ def check_traps(checks, run_module, probe):
         match = ERROR_LINE.fullmatch(output)
         ok = got_status == status and match and int(match.group(1)) == status and errors == b""
         checks.expect("trap: " + name, ok, (got_status, output, errors))
+
+
+# The first argument decides however many arguments follow and however long
+# they are: the module reads them all into room as large as the host says.
+def check_many_arguments(checks, launcher):
+    many = ["x" * 100] * 20
+    for option in ("--help", "--version"):
+        alone = run(launcher + [option], b"")
+        checks.expect("%s alone answers" % option, alone[0] == 0 and alone[1] and alone[2] == b"", alone)
+        given = run(launcher + [option] + many, b"")
+        checks.expect("%s before %d arguments of %d bytes" % (option, len(many), sum(map(len, many))),
+                      given == alone, (given[0], given[1][:80], given[2][:200]))
+    status, output, errors = run(launcher + many, b"2\n3\n4\n5\n\n")
+    checks.expect("the dialogue after %d other arguments" % len(many),
+                  (status, output, errors) == (0, b"S=R=N=SK 24.00T=TK 20.00", b""), (status, output, errors))
 
 
 # Whether a process (its main thread, which runs the module) has taken every
@@ -225,15 +232,15 @@ def main():
     if len(sys.argv) < 4:
         sys.exit(__doc__)
     run_module, probe, launcher = sys.argv[1], sys.argv[2], sys.argv[3:]
-    checks = Checks()
+    checks = Checks("Node checks")
     check_quiet_run(checks, launcher)
     check_locations(checks, launcher)
     check_traps(checks, run_module, probe)
+    check_many_arguments(checks, launcher)
     check_pipe_holds_output(checks, launcher)
     check_non_blocking(checks, launcher)
     check_terminal(checks, launcher)
-    print("Node checks: %d passed, %d failed" % (checks.passed, checks.failed))
-    sys.exit(1 if checks.failed else 0)
+    sys.exit(checks.finish())
 
 
 if __name__ == "__main__":

@@ -9,7 +9,7 @@
 # usage: testNodeLines.sh BUILD
 set -euo pipefail
 build=$(realpath "$1")
-version=$(sed -n 's/^project(skcalc VERSION \([^ ]*\).*/\1/p' "$(dirname "$0")/../../CMakeLists.txt")
+version=$("$(dirname "$0")/../../tools/project-version")
 here=$(cd "$(dirname "$0")" && pwd)
 corpus=$here/../corpus
 lines=$build/nodeLines

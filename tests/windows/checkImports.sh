@@ -3,33 +3,26 @@
 # and have no static constructor for their empty __main to skip.
 # usage: checkImports.sh WIN64_BUILD WIN32_BUILD
 set -uo pipefail
-passed=0
-failed=0
+source "$(dirname "$0")/../support/checks.sh"
 
-expect() {
-  local name=$1 seen=$2 wanted=$3
-  if [ "$seen" = "$wanted" ]; then
-    passed=$((passed + 1))
-  else
-    failed=$((failed + 1))
-    echo "FAILED $name: got '$seen', expected '$wanted'"
-  fi
+# The value seen is the one wanted, or says what it is.
+same() {
+  [ "$1" = "$2" ] || { echo "got '$1', expected '$2'"; return 1; }
 }
 
-check() {
+checkProgram() {
   local tools=$1 program=$2 pointerSize=$3
   local headers
   headers=$("$tools-objdump" -p "$program")
-  expect "$program imports" "$(grep 'DLL Name:' <<<"$headers" | awk '{print $3}' | paste -sd' ')" KERNEL32.dll
-  expect "$program subsystem" "$(awk '$1 == "Subsystem" {print $3, $4}' <<<"$headers")" "(Windows CUI)"
+  check "$program imports" same "$(grep 'DLL Name:' <<<"$headers" | awk '{print $3}' | paste -sd' ')" KERNEL32.dll
+  check "$program subsystem" same "$(awk '$1 == "Subsystem" {print $3, $4}' <<<"$headers")" "(Windows CUI)"
   # The constructor list holds only its two end markers.
   local start end
   start=$("$tools-nm" "$program" | awk '$3 ~ /^_?__CTOR_LIST__$/ {print $1; exit}')
   end=$("$tools-nm" "$program" | awk '$3 ~ /^_?__DTOR_LIST__$/ {print $1; exit}')
-  expect "$program constructor list" "$((16#$end - 16#$start))" "$((2 * pointerSize))"
+  check "$program constructor list" same "$((16#$end - 16#$start))" "$((2 * pointerSize))"
 }
 
-check x86_64-w64-mingw32 "$1/skcalc.exe" 8
-check i686-w64-mingw32 "$2/skcalc.exe" 4
-echo "imports: $passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+checkProgram x86_64-w64-mingw32 "$1/skcalc.exe" 8
+checkProgram i686-w64-mingw32 "$2/skcalc.exe" 4
+reportChecks "imports"

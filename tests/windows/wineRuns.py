@@ -3,7 +3,12 @@ real files or pipes, and compares what it wrote. The Wine prefix and loader
 come from the environment that runWindowsTests sets up."""
 import os
 import subprocess
+import sys
 import tempfile
+
+sys.dont_write_bytecode = True  # no compiled file left in the source tree
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import checks  # noqa: E402
 
 WINE = os.environ.get("WINELOADER", "/usr/lib/wine/wine64")
 TYPICAL_INPUT = b"2\n3\n4\n5\n\n"
@@ -50,27 +55,12 @@ def run(command, given, channel="file", prepare=None):
         return done.returncode, output.read(), done.stderr
 
 
-class Checks:
-    """Counts named checks and prints each failure with what was seen."""
-
-    def __init__(self, title):
-        self.title = title
-        self.passed = 0
-        self.failed = 0
-
-    def expect(self, name, good, seen=""):
-        if good:
-            self.passed += 1
-        else:
-            self.failed += 1
-            print("FAILED %s: %s" % (name, seen))
+class Checks(checks.Checks):
+    """The tally of tests/support/checks.py, with the run of a program as a
+    check."""
 
     def expect_run(self, name, result, output, status):
         got_status, got_output, errors = result
         self.expect(name, got_status == status and matches(got_output, output) and errors == b"",
                     "status %d, output %r, errors %r (expected %d, %r)"
                     % (got_status, got_output[:200], errors[:300], status, output))
-
-    def finish(self):
-        print("%s: %d passed, %d failed" % (self.title, self.passed, self.failed))
-        return 1 if self.failed or not self.passed else 0
