@@ -63,11 +63,15 @@ def signal_cases(program):
         "SIG" + name].value, b"", False) for name in SIGNALS]
 
 
+def x87_faults():
+    """The corpus's x87 faults (205, 207): status, input, output."""
+    return [(status, given, expected) for status, given, expected in corpus_dialogues() if status in (205, 207)]
+
+
 def x87_cases(program):
-    """The corpus's x87 faults (205, 207) and the probe's division by zero,
-    from files: each location must be that of its faulting x87 instruction."""
-    faults = [(status, given, expected) for status, given, expected in corpus_dialogues() if status in (205, 207)]
-    cases = [c._replace(x87=True) for c in dialogue_cases("x87", program, faults, modes=("file",))]
+    """The corpus's x87 faults and the probe's division by zero, from files:
+    each location must hold the instruction x87Location.py expects."""
+    cases = [c._replace(x87=True) for c in dialogue_cases("x87", program, x87_faults(), modes=("file",))]
     cases.append(Case("x87-%s-probe-z" % program.runner, "file", program.runner, program.probe, b"z", 200,
                       ERROR % 200, True))
     return cases

@@ -131,7 +131,7 @@ def main():
                     listing.write("%s %s %s %s\n" % (name, mode, program.runner, program.path))
                     shutil.copy(os.path.join(soakInputs, "%d.in" % dialogue), os.path.join(job, "in", name))
         runs = parsed(boot(options.emulator, guest, job))
-        passed, failed = judge(cases, runs, programs)
+        passed, failed = judge(cases, runs, programs, options.emulator)
         for program in soak:
             verdict = judge_soak(options, program, runs, scratch)
             passed, failed = passed + (verdict == 0), failed + (verdict != 0)
