@@ -86,9 +86,13 @@ def write(cells, programs):
 def program_line(path):
     with open(path, "rb") as f:
         digest = hashlib.sha256(f.read()).hexdigest()
-    commit = subprocess.run(["git", "-C", ROOT, "describe", "--always", "--dirty"], stdout=subprocess.PIPE,
+    commit = subprocess.run(["git", "-C", ROOT, "rev-parse", "--short", "HEAD"], stdout=subprocess.PIPE,
                             text=True).stdout.strip() or "unknown"
-    return "`%s` built from commit `%s`, SHA-256 `%s`" % (os.path.relpath(path, ROOT), commit, digest)
+    # Changed files but this document make the build another one.
+    changed = subprocess.run(["git", "-C", ROOT, "status", "--porcelain", "--", ".", ":!doc/x87-faults.md"],
+                             stdout=subprocess.PIPE, text=True).stdout.strip()
+    return "`%s` built from commit `%s`%s, SHA-256 `%s`" % (os.path.relpath(path, ROOT), commit,
+                                                           " with changes" if changed else "", digest)
 
 
 def settle(program, results, exact):
