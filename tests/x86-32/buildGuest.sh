@@ -130,9 +130,10 @@ touch "$guest/ready" "$guest/used"
 
 # Into place at once; a guest another build put there first is as good.
 mv -T "$guest" "$final" 2>/dev/null || [ -e "$final/ready" ]
-# Guests of other keys, unused for a week, go.
+# Guests of other keys go when nothing in them changed for a week: one
+# another build is making, or another worktree uses, stays.
 for old in "$cache"/guest-*; do
-  if [ "$old" != "$final" ] && [ -z "$(find "$old/used" -mtime -7 2>/dev/null)" ]; then
+  if [ "$old" != "$final" ] && [ -z "$(find "$old" -maxdepth 1 -mtime -7 2>/dev/null)" ]; then
     rm -rf "$old"
   fi
 done
