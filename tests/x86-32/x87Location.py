@@ -21,16 +21,17 @@ KINDS = ("x86-64", "i386", "win32")
 # per program, the instruction its location must hold. The Linux programs
 # stop at the first waiting instruction after the faulting one (after the
 # call of readReal when its scaling faulted: `1e5000`); win32 at the faulting
-# instruction itself.
+# instruction itself (infinity times zero: R times S faults, so `fmull S`,
+# where Linux gives the next one, `fmull N`).
 EXPECTED = {
     "1e300 1e300 1 1": {"x86-64": "fwait after fstpl SK", "i386": "fwait after fstpl SK", "win32": "fstpl SK"},
     "1e400": {"x86-64": "fwait after fstpl S", "i386": "fwait after fstpl S", "win32": "fstpl S"},
-    "1e5120 0 1 1": {"x86-64": "fmull N", "i386": "fmull N", "win32": "fmull N"},
+    "1e5120 0 1 1": {"x86-64": "fmull N", "i386": "fmull N", "win32": "fmull S"},
     "1e5000": {"x86-64": "fstpl S", "i386": "fstpl S", "win32": "fmulp %st,%st(1)"},
     "1.7976931348623159e308 1 1 1": {"x86-64": "fwait after fstpl S", "i386": "fwait after fstpl S",
                                      "win32": "fstpl S"},
     "1e4932": {"x86-64": "fwait after fstpl S", "i386": "fwait after fstpl S", "win32": "fstpl S"},
-    "1e2147483648": {"x86-64": "fmull N", "i386": "fmull N", "win32": "fmull N"},
+    "1e2147483648": {"x86-64": "fmull N", "i386": "fmull N", "win32": "fmull S"},
     "1 1 1e200 1e200": {"x86-64": "fwait after fstpl TK", "i386": "fwait after fstpl TK", "win32": "fstpl TK"},
     "probe z": {"x86-64": "fcomip %st(1),%st", "i386": "fcomip %st(1),%st", "win32": "fdiv %st(1),%st"},
 }
