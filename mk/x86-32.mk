@@ -4,10 +4,12 @@
 # ${XDG_CACHE_HOME:-~/.cache}/skcalc/x86-32, rebuilt when their versions
 # change) and runs there the 32-bit Linux program and the 32-bit Windows
 # program under wine32: under qemu-system-i386 the dialogue corpus from files
-# and pipes, the fault probe, sent fault signals (Linux) and the dialogue
-# soak, judged here against the exact reference; under Bochs, whose x87 unit
+# and pipes, the command-line table, the fault probe, sent fault signals
+# (Linux) and the dialogue soak, judged here against the exact reference; under Bochs, whose x87 unit
 # traps as real x86 does, every x87 fault with the location of its faulting
-# instruction. X86_32_SOAK dialogues per program (both modes).
+# instruction, written to or checked against doc/x87-faults.md
+# (X87_TABLE=write rewrites the 32-bit columns). X86_32_SOAK dialogues per
+# program (both modes).
 X86_32_SOAK ?= 300
 X86_32_GUEST = tests/x86-32/testInGuest.py
 X86_32_PROGRAMS = --linux $(I686_BUILD)/skcalc --linux-probe $(I686_BUILD)/tests/cross/faultProbe \
@@ -24,5 +26,5 @@ test-x86-32: x86-32-deps i686 win32 ## Run the 32-bit Linux and Windows programs
 	cmake --build --preset win32 -j $(JOBS) --target faultProbe
 	@$(MAKE) --no-print-directory test-build
 	$(X86_32_GUEST) --emulator qemu $(X86_32_PROGRAMS) --soak $(X86_32_SOAK) \
-	  --soak-driver $(SOAK_DRIVER) corpus probe signals soak
+	  --soak-driver $(SOAK_DRIVER) corpus commandLines probe signals soak
 	$(X86_32_GUEST) --emulator bochs $(X86_32_PROGRAMS) x87

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The packages in dist/ as users get them: the sums check, and each package is
 # unpacked and its program run on the typical dialogue and on an answer that
-# is not a number. Debian packages pass lintian, with no error or warning, and
+# is not a number, and the command-line table replayed on it. Debian packages pass lintian, with no error or warning, and
 # are unpacked with dpkg-deb and run natively or under the qemu of their
 # processor. Zips are unpacked with unzip, their
 # texts checked for CR LF line ends and plain characters, their programs for
@@ -40,6 +40,13 @@ runsDialogue() {
   output=$(printf 'abc\n' | "$@" 2>&1) && status=0 || status=$?
   [ "$status" -eq 106 ] && [[ $output =~ ^S=Runtime\ error\ 106\ at\ [0-9A-F]{8}$'\r'$ ]] ||
     { echo "on abc: status $status, output '$output'"; return 1; }
+}
+
+# The command-line table (tests/corpus/commandLines.tsv) on a program,
+# through its runner: replayCommandLines.py's options, then the command.
+commandLines() {
+  python3 "$here/../corpus/replayCommandLines.py" "$@" >"$work/commandLines" 2>&1 ||
+    { tail -20 "$work/commandLines"; return 1; }
 }
 
 sumsCheck() { (cd "$dist" && sha256sum --quiet -c SHA256SUMS); }
@@ -85,7 +92,8 @@ debian() {
     i386) return 0 ;;  # run in the i386 guest below
     *) echo "no way to run $architecture here"; return 1 ;;
   esac
-  runsDialogue "${runner[@]}" "$root/usr/bin/skcalc"
+  runsDialogue "${runner[@]}" "$root/usr/bin/skcalc" &&
+    commandLines --full-status 28 "$root/usr/bin/skcalc" "${runner[@]}"
 }
 
 # A text for Windows: every line ends in CR LF, no backspace or escape.
@@ -114,7 +122,8 @@ windows() {
   grep -qx 'skcalc console calculator' "$work/resource" && grep -qx "$version" "$work/resource" ||
     { echo "no version resource for $version: $(tr '\n' ' ' <"$work/resource")"; return 1; }
   case $zip in
-    *win64.zip) runsDialogue "$WINELOADER" "$program" ;;
+    *win64.zip) runsDialogue "$WINELOADER" "$program" &&
+                  commandLines --crlf --full-status 112 "$program" "$WINELOADER" ;;
   esac
 }
 
@@ -140,7 +149,7 @@ npmPackage() {
   npm install -g --prefix "$prefix" --no-audit --no-fund "$1" >"$work/npm.log" 2>&1 ||
     { tail -5 "$work/npm.log"; return 1; }
   grep -q '^MIT License' "$prefix/lib/node_modules/skcalc/LICENSE" || { echo "no LICENSE"; return 1; }
-  runsDialogue "$prefix/bin/skcalc"
+  runsDialogue "$prefix/bin/skcalc" && commandLines --full-status 51 "$prefix/bin/skcalc"
 }
 
 # One server and the prepared prefix of the Windows tests.
@@ -151,13 +160,13 @@ startWine() {
   startWinePrefix "$work/wine.log"
 }
 
-# The typical dialogue and a wrong answer of both 32-bit x86 programs as
-# unpacked above, in one boot of the guest.
+# The typical dialogue, a wrong answer and the command-line table of both
+# 32-bit x86 programs as unpacked above, in one boot of the guest.
 guest() {
   local linux windows
   linux=$(echo "$work"/skcalc_*_i386/usr/bin/skcalc) windows=$(echo "$work"/skcalc-*-win32/skcalc.exe)
   [ -f "$linux" ] && [ -f "$windows" ] || { echo "the i386 and win32 programs were not both unpacked"; return 1; }
-  "$here/../x86-32/testInGuest.py" --linux "$linux" --windows "$windows" dialogue >"$work/guest.log" 2>&1 ||
+  "$here/../x86-32/testInGuest.py" --linux "$linux" --windows "$windows" dialogue commandLines >"$work/guest.log" 2>&1 ||
     { tail -20 "$work/guest.log"; return 1; }
   tail -1 "$work/guest.log"
 }

@@ -51,5 +51,8 @@ RC
 echo c >"$work/continue"
 # Bochs ends with 1 after the guest's clean power-off; a run that never
 # powered off is caught by the job's missing results.
-TERM=xterm setsid timeout 3600 bochs -q -f "$work/bochsrc" -rc "$work/continue" </dev/null >/dev/null 2>"$work/bochs.err" || true
+# The display's terminal is a pseudo-terminal that script(1) drains: on a
+# master nobody reads, the display's writes fill its buffer and stop Bochs.
+TERM=xterm setsid timeout 3600 script -qec "bochs -q -f '$work/bochsrc' -rc '$work/continue' 2>'$work/bochs.err'" \
+  /dev/null </dev/null >/dev/null || true
 grep -q . "$results" 2>/dev/null || { tail -20 "$work/bochs.log" "$work/bochs.err" >&2; exit 1; }

@@ -4,13 +4,33 @@
 # and an empty status file, the host's sources) resolves wine32, wine and
 # busybox-static, downloads them and unpacks them into a tree, which becomes an
 # ext4 image. The 686 kernel and the modules the guest needs to reach its
-# disk go into a busybox initramfs. Everything is cached outside the
-# repository, in a folder named after the resolved package versions and this
-# folder's scripts: a new package version builds a new guest.
-#   buildGuest.sh   prints the guest's folder: kernel, initrd.gz, root.img
+# disk go into a busybox initramfs. A first boot under qemu creates the Wine
+# prefix in the image. Everything is cached outside the repository, in a
+# folder named after the resolved package versions and the scripts the guest
+# is built from: a new package version or a changed script builds a new
+# guest. The guest is built in a folder of its own and renamed into place,
+# so that two builds at once never see each other's half-made guest.
+#   buildGuest.sh              prints the guest's folder: kernel, initrd.gz, root.img
+#   buildGuest.sh --key-files  prints the scripts the key covers
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 cache="${XDG_CACHE_HOME:-$HOME/.cache}/skcalc/x86-32"
+
+# The scripts copied into the guest (bake below copies no other), and those
+# that build and boot it: the key covers each.
+baked=(guestInit.sh guestRun.sh ../windows/winePrefix.sh)
+builders=(buildGuest.sh bootQemu.sh jobInitrd.sh)
+if [ "${1:-}" = --key-files ]; then
+  printf '%s\n' "${baked[@]}" "${builders[@]}"
+  exit 0
+fi
+# bake SCRIPT DESTINATION: a script into the guest, if the key covers it.
+bake() {
+  case " ${baked[*]} " in
+    *" $1 "*) cp "$here/$1" "$2" ;;
+    *) echo "buildGuest: $1 is copied into the guest but not in its key" >&2; exit 1 ;;
+  esac
+}
 apt="$cache/apt"
 mkdir -p "$apt/lists/partial" "$apt/archives/partial"
 touch "$apt/status"
@@ -34,19 +54,21 @@ apt-get update -qq >"$log" 2>&1 || [ -n "$(ls "$apt/lists")" ] ||
 kernelPackage=$(apt-cache depends linux-image-686 | sed -n 's/^ *Depends: \(linux-image-[0-9].*-686\)$/\1/p' | head -1)
 packages=$(apt-get install -s wine32 wine busybox-static | sed -n 's/^Inst \([^ ]*\) (\([^ ]*\) .*/\1=\2/p' | sort)
 kernelVersion=$(apt-cache show --no-all-versions "$kernelPackage" | sed -n 's/^Version: //p')
-key=$( { echo "$packages"; echo "$kernelPackage=$kernelVersion"; cat "$here/buildGuest.sh" "$here/guestInit.sh"; } |
+key=$( { echo "$packages"; echo "$kernelPackage=$kernelVersion"
+           for script in "${baked[@]}" "${builders[@]}"; do echo "== $script"; cat "$here/$script"; done; } |
   sha256sum | cut -c1-16)
-guest="$cache/guest-$key"
-if [ -e "$guest/ready" ]; then
-  echo "$guest"
+final="$cache/guest-$key"
+if [ -e "$final/ready" ]; then
+  touch "$final/used"
+  echo "$final"
   exit 0
 fi
 
-echo "buildGuest: building the i386 guest $guest ($(echo "$packages" | wc -l) packages and $kernelPackage)" >&2
-rm -rf "$cache"/guest-*
-mkdir -p "$guest"
+echo "buildGuest: building the i386 guest $final ($(echo "$packages" | wc -l) packages and $kernelPackage)" >&2
 work=$(mktemp -d "$cache/work.XXXXXX")
 trap 'rm -rf "$work"' EXIT
+guest="$work/guest"
+mkdir -p "$guest"
 (cd "$apt/archives" && apt-get download -qq $packages "$kernelPackage=$kernelVersion") >>"$log" 2>&1 ||
   { echo "buildGuest: download failed (see $log)" >&2; exit 1; }
 
@@ -82,7 +104,7 @@ for part in drivers/virtio drivers/block/virtio_blk.ko drivers/ata drivers/scsi/
 done
 cp "$kernelTree/$modules"/modules.builtin* "$initrd/$modules/" 2>/dev/null || true
 cp "$tree/bin/busybox" "$initrd/bin/busybox"
-cp "$here/guestInit.sh" "$initrd/init"
+bake guestInit.sh "$initrd/init"
 chmod 755 "$initrd/init"
 (cd "$initrd" && find . | busybox cpio -o -H newc 2>/dev/null | gzip -1) >"$guest/initrd.gz"
 
@@ -91,5 +113,28 @@ chmod 755 "$initrd/init"
 size=$(( $(du -sm "$tree" | cut -f1) + 1500 ))
 mke2fs -q -t ext4 -L skroot -d "$tree" "$guest/root.img" "${size}M" >>"$log"
 echo "$packages" >"$guest/packages"
-touch "$guest/ready"
-echo "$guest"
+
+# The Wine prefix, created once in the image by the job "prepare".
+job="$work/prepare/job"
+mkdir -p "$job"
+bake guestRun.sh "$job/run"
+bake ../windows/winePrefix.sh "$job/winePrefix.sh"
+touch "$job/prepare"
+"$here/bootQemu.sh" --keep "$guest" "$job" "$work/prepare/results" "$work/prepare/console"
+if ! grep -q '^@@ prepared' "$work/prepare/results"; then
+  grep -v '^\[' "$work/prepare/console" >&2 || true
+  echo "buildGuest: the guest could not create its Wine prefix" >&2
+  exit 1
+fi
+touch "$guest/ready" "$guest/used"
+
+# Into place at once; a guest another build put there first is as good.
+mv -T "$guest" "$final" 2>/dev/null || [ -e "$final/ready" ]
+# Guests of other keys go when nothing in them changed for a week: one
+# another build is making, or another worktree uses, stays.
+for old in "$cache"/guest-*; do
+  if [ "$old" != "$final" ] && [ -z "$(find "$old" -maxdepth 1 -mtime -7 2>/dev/null)" ]; then
+    rm -rf "$old"
+  fi
+done
+echo "$final"

@@ -12,9 +12,11 @@ from collections import namedtuple
 
 here = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(here, "..", "corpus"))
+import replayCommandLines  # noqa: E402
 import replayDialogues  # noqa: E402
 
-Case = namedtuple("Case", "name mode runner program given status expected x87 symbol", defaults=(None,))
+Case = namedtuple("Case", "name mode runner program given status expected x87 symbol arguments",
+                  defaults=(None, ()))
 Program = namedtuple("Program", "runner path probe")
 
 CORPUS = os.path.join(here, "..", "corpus", "dialogues.tsv")
@@ -63,13 +65,36 @@ def signal_cases(program):
         "SIG" + name].value, b"", False) for name in SIGNALS]
 
 
+def x87_faults():
+    """The corpus's x87 faults (205, 207): status, input, output."""
+    return [(status, given, expected) for status, given, expected in corpus_dialogues() if status in (205, 207)]
+
+
 def x87_cases(program):
-    """The corpus's x87 faults (205, 207) and the probe's division by zero,
-    from files: each location must be that of its faulting x87 instruction."""
-    faults = [(status, given, expected) for status, given, expected in corpus_dialogues() if status in (205, 207)]
-    cases = [c._replace(x87=True) for c in dialogue_cases("x87", program, faults, modes=("file",))]
+    """The corpus's x87 faults and the probe's division by zero, from files:
+    each location must hold the instruction x87Location.py expects."""
+    cases = [c._replace(x87=True) for c in dialogue_cases("x87", program, x87_faults(), modes=("file",))]
     cases.append(Case("x87-%s-probe-z" % program.runner, "file", program.runner, program.probe, b"z", 200,
                       ERROR % 200, True))
+    return cases
+
+
+# The status of --help and --version with standard output on /dev/full:
+# Linux's ENOSPC, Windows' ERROR_DISK_FULL.
+FULL_STATUS = {"native": 28, "wine": 112}
+
+
+def command_line_cases(program):
+    """The command-line table (tests/corpus/commandLines.tsv) through pipes,
+    then --help and --version with standard output on /dev/full."""
+    line_end = b"\r\n" if program.runner == "wine" else b"\n"
+    cases = [Case("commandLine-%s-%d" % (program.runner, number), "pipe", program.runner, program.path, given,
+                  status, expected, False, None, tuple(arguments))
+             for number, status, arguments, given, expected in replayCommandLines.load(line_end)]
+    cases += [Case("commandLine-%s-full%s" % (program.runner, option), "full", program.runner, program.path, b"",
+                   FULL_STATUS[program.runner], b"", False, None, (option.encode(),)) for option in ("--help", "--version")]
+    if any(b"\n" in argument for case in cases for argument in case.arguments):
+        raise SystemExit("an argument with a line end cannot reach the guest (args/NAME holds one a line)")
     return cases
 
 
@@ -78,6 +103,8 @@ def cases_for(check, program, emulator):
         return dialogue_cases("corpus", program, corpus_dialogues())
     if check == "dialogue":
         return dialogue_cases("dialogue", program, DIST_DIALOGUES)
+    if check == "commandLines":
+        return command_line_cases(program)
     if check == "probe":
         return probe_cases(program, emulator) if program.probe else []
     if check == "signals":

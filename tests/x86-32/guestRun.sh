@@ -1,8 +1,10 @@
 # The job in the guest (busybox sh, run as /job/run): each line of
 # /job/cases, "NAME MODE RUNNER PROGRAM", runs PROGRAM (a path in /job)
 # natively or under Wine (RUNNER native or wine) on the input in/NAME, with
-# standard input and output as files (MODE file), as pipes (pipe), or waiting
-# at its first read for the fault signal SIGNAL sent to it (signal:SIGNAL).
+# the arguments in args/NAME (one a line) if there is one, with standard
+# input and output as files (MODE file), as pipes (pipe), standard output on
+# /dev/full (full), or waiting at its first read for the fault signal SIGNAL
+# sent to it (signal:SIGNAL).
 # Each run prints one line, "@@ NAME STATUS HEX", HEX its output's bytes.
 # The job "prepare" instead creates the Wine prefix in the root image.
 cd /job
@@ -37,9 +39,13 @@ runSignalled() {
 
 while read -r name mode runner program <&9; do
   if [ "$runner" = wine ]; then set -- "$WINELOADER" "$program"; else set -- "$program"; fi
+  if [ -e "args/$name" ]; then
+    while IFS= read -r argument; do set -- "$@" "$argument"; done <"args/$name"
+  fi
   case $mode in
     file) timeout 120 "$@" <"in/$name" >"$out" 2>/dev/null; echo $? >"$status" ;;
     pipe) cat "in/$name" | { timeout 120 "$@" 2>/dev/null; echo $? >"$status"; } | cat >"$out" ;;
+    full) timeout 120 "$@" <"in/$name" >/dev/full 2>/dev/null; echo $? >"$status"; : >"$out" ;;
     signal:*) signal=${mode#signal:}; runSignalled "$@" ;;
   esac
   printf '@@ %s %s ' "$name" "$(cat "$status")"

@@ -6,27 +6,45 @@ import sys
 
 import guestCases
 import x87Location
+import x87Table
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "windows"))
 from imageSymbols import symbol_location  # noqa: E402
 
 
-def judge(cases, runs, programs):
+KINDS = {"native": "i386", "wine": "win32"}
+
+
+def judge(cases, runs, programs, emulator):
     hostPath = {}
     for program in programs:
         hostPath["bin/%s/%s" % (program.runner, os.path.basename(program.path))] = program.path
         if program.probe:
             hostPath["bin/%s/%s" % (program.runner, os.path.basename(program.probe))] = program.probe
     passed = failed = 0
+    x87, x87Wrong = {}, set()  # runner: {input: (status, location, instruction)}; runners with a wrong one
     for case in cases:
         status, output = runs.get(case.name, (None, b""))
         wrong = status != case.status or guestCases.masked(output) != case.expected
         where = ""
+        location = guestCases.location(output)
+        if case.x87 and wrong:
+            x87Wrong.add(case.runner)
         if case.x87 and not wrong:
-            right, where = x87Location.check(hostPath[case.program], guestCases.location(output),
-                                             case.runner == "wine")
+            name = "probe z" if case.given == b"z" else x87Location.input_name(case.given)
+            program = x87Location.Program(KINDS[case.runner], hostPath[case.program])
+            right, instruction = x87Location.check(program, name, location)
             wrong = not right
-            print("x87 %-28s %-24r status %d at %s" % (case.name, case.given, status, where))
+            if wrong:
+                x87Wrong.add(case.runner)
+            where = "%08X %s, expected %s" % (location, instruction, x87Location.EXPECTED[name][program.kind])
+            print("x87 %-6s %-30s status %d at %s" % (program.kind, name, status, where))
+            x87.setdefault(case.runner, {})[name] = (status, location, instruction)
+        elif emulator == "qemu" and case.runner == "wine" and location is not None and not wrong:
+            # qemu keeps no FPU instruction pointer, so a Wine location there
+            # comes from the context: it must still lie inside the image.
+            wrong = not x87Location.inside_image(hostPath[case.program], location)
+            where = "at %08X, outside the image" % location
         if case.symbol and not wrong:
             expected = symbol_location(hostPath[case.program], case.symbol)
             where = "at %08X, %s at %s" % (guestCases.location(output), case.symbol,
@@ -38,6 +56,14 @@ def judge(cases, runs, programs):
                   % (case.name, case.given, case.status, case.expected, status, output, where))
         else:
             passed += 1
+    for runner, results in x87.items():
+        program = x87Location.Program(KINDS[runner], [p for p in programs if p.runner == runner][0].path)
+        # The column is that of the program: the probe's z rides along.
+        differences = x87Table.settle(program, results, runner not in x87Wrong)
+        differences += x87Location.rejects_fwait_after_store(program, results)
+        for line in differences:
+            print("FAILED " + line)
+        failed += bool(differences)
     return passed, failed
 
 

@@ -8,6 +8,7 @@ usage: testInGuest.py [--emulator qemu|bochs] [--linux PROGRAM [--linux-probe PR
                       [--soak N --soak-driver DIALOGUESOAK [--seed S]] CHECK...
   CHECK  corpus    the dialogue corpus from files and pipes
          dialogue  the typical dialogue and a wrong answer (abc), files and pipes
+         commandLines  the command-line table (tests/corpus/commandLines.tsv)
          probe     the fault probe's cases (with a probe)
          signals   fault signals sent to a run waiting for its first answer (Linux)
          x87       the x87 faults, their locations checked against the code
@@ -47,11 +48,11 @@ def guest_folder():
                           text=True).stdout.strip()
 
 
-def boot(emulator, guest, job, keep=False):
+def boot(emulator, guest, job):
     """The job's serial output as lines; the console log beside the job."""
     results, console = os.path.join(job, "..", "results"), os.path.join(job, "..", "console")
     script = os.path.join(here, "bootQemu.sh" if emulator == "qemu" else "bootBochs.sh")
-    subprocess.run([script] + (["--keep"] if keep else []) + [guest, job, results, console], check=True)
+    subprocess.run([script, guest, job, results, console], check=True)
     with open(results, "rb") as f:
         return f.read().replace(b"\r", b"").split(b"\n")
 
@@ -62,20 +63,6 @@ def new_job(scratch):
     for name, source in JOB_FILES.items():
         shutil.copy(os.path.join(here, source), os.path.join(job, name))
     return job
-
-
-def prepare_wine(guest, scratch):
-    """The Wine prefix, created once in the cached image under qemu."""
-    if os.path.exists(os.path.join(guest, "winePrepared")):
-        return
-    print("x86-32: creating the Wine prefix in the guest image", file=sys.stderr)
-    job = new_job(os.path.join(scratch, "prepare"))
-    open(os.path.join(job, "prepare"), "w").close()
-    if b"@@ prepared" not in boot("qemu", guest, job, keep=True):
-        with open(os.path.join(job, "..", "console"), errors="replace") as console:
-            print("".join(line for line in console if not line.startswith("[")), file=sys.stderr)
-        raise SystemExit("x86-32: the guest could not create its Wine prefix")
-    open(os.path.join(guest, "winePrepared"), "w").close()
 
 
 def parsed(lines):
@@ -98,8 +85,6 @@ def main():
     scratch = tempfile.mkdtemp(prefix="skcalcGuest.")
     try:
         guest = guest_folder()
-        if options.windows:
-            prepare_wine(guest, scratch)
         job = new_job(os.path.join(scratch, "run"))
         cases, soak = [], []
         for program in programs:
@@ -121,6 +106,10 @@ def main():
                 listing.write("%s %s %s %s\n" % (case.name, case.mode, case.runner, case.program))
                 with open(os.path.join(job, "in", case.name), "wb") as f:
                     f.write(case.given)
+                if case.arguments:
+                    os.makedirs(os.path.join(job, "args"), exist_ok=True)
+                    with open(os.path.join(job, "args", case.name), "wb") as f:
+                        f.write(b"".join(argument + b"\n" for argument in case.arguments))
             soakInputs = os.path.join(scratch, "soakInputs")
             if soak:
                 subprocess.run([options.soak_driver, "--count", str(options.soak), "--seed", str(options.seed),
@@ -131,7 +120,7 @@ def main():
                     listing.write("%s %s %s %s\n" % (name, mode, program.runner, program.path))
                     shutil.copy(os.path.join(soakInputs, "%d.in" % dialogue), os.path.join(job, "in", name))
         runs = parsed(boot(options.emulator, guest, job))
-        passed, failed = judge(cases, runs, programs)
+        passed, failed = judge(cases, runs, programs, options.emulator)
         for program in soak:
             verdict = judge_soak(options, program, runs, scratch)
             passed, failed = passed + (verdict == 0), failed + (verdict != 0)
