@@ -1,5 +1,5 @@
 """doc/x87-faults.md, the table of x87 fault locations, as the runs give it:
-each run of the x87 inputs on a program (x86-64 on this processor, i386 and
+each run of the x87 inputs on a program (x86-64 on the host processor, i386 and
 win32 under Bochs) compares its column with the document, or rewrites that
 column when X87_TABLE=write and every location was the expected one.
 
@@ -17,7 +17,7 @@ import x87Location
 here = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(here))
 DOCUMENT = os.path.join(ROOT, "doc", "x87-faults.md")
-HEADINGS = {"x86-64": "x86-64 Linux (this processor)", "i386": "i386 Linux (Bochs)",
+HEADINGS = {"x86-64": "x86-64 Linux (host processor)", "i386": "i386 Linux (Bochs)",
             "win32": "win32 under wine32 (Bochs)"}
 
 INTRODUCTION = """\
