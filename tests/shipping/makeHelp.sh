@@ -3,7 +3,7 @@
 # make reads (Makefile and mk/*.mk) is listed with a line of its own, nothing
 # else is, `make` alone still builds `all`, and the presets section names
 # exactly the configure presets `cmake --list-presets` names, each with a
-# target that configures it.
+# target that configures it, as does the preset table of doc/building.md.
 set -euo pipefail
 root=$1
 source "$(dirname "$0")/../support/checks.sh"
@@ -35,5 +35,9 @@ check "the default target is all" grep -qx '.DEFAULT_GOAL := all' <<<"$database"
 check "every preset listed" sameLists "cmake --list-presets against make help" "$presetsKnown" "$presetsListed"
 untargeted=$(sed -n '/^Presets /,$p' <<<"$help" | awk '$2 == "-" { print "  no target configures", $1 }')
 check "every preset has its target" nothingIn "$untargeted"
+# The first column of doc/building.md's preset table: one or more `name`s.
+presetsDocumented=$(sed -n '/^| Preset |/,/^$/p' "$root/doc/building.md" |
+  awk -F'|' 'NR > 2 { print $2 }' | grep -o '`[^`]*`' | tr -d '`' | sort)
+check "every preset in doc/building.md" sameLists "cmake --list-presets against doc/building.md" "$presetsKnown" "$presetsDocumented"
 check "help and test read as targets" test -n "$(grep -x help <<<"$listed")" -a -n "$(grep -x test <<<"$listed")"
 reportChecks "make help"
