@@ -29,7 +29,7 @@ source "$(dirname "$0")/../support/checks.sh"
 # The floor `engines` names (">=A.B.C") is a release tested here.
 floor=$(tar xzOf "$build/skcalc-$version-node.tgz" package/package.json |
   node -e 'process.stdout.write(JSON.parse(require("fs").readFileSync(0)).engines.node)')
-check "engines names one release, not '$floor'" test "${floor#>=}" != "$floor"
+check "engines names one release (it says '$floor')" test "${floor#>=}" != "$floor"
 floor=${floor#>=}
 
 # Whether node binary $1 is a release of line $2 (18, or 18.17).
@@ -45,7 +45,7 @@ for line in 18.17 18 20 22 24; do
   for trap in o=216 u=216 s=202 m=202 z=200 d=200 r=200 v=215; do
     echo "${trap%=*}" | "$node" "$here/runProbe.cjs" "$(dirname "$launcher")/runModule.js" "$build/trapProbe.wasm" \
       >/dev/null 2>&1 && status=0 || status=$?
-    check "Node $line: trap probe ${trap%=*} gives ${trap#*=}, not $status" test "$status" -eq "${trap#*=}"
+    check "Node $line: trap probe ${trap%=*} gives ${trap#*=} (it gave $status)" test "$status" -eq "${trap#*=}"
   done
 done
 check "the floor $floor is the release tested as node18.17" \
@@ -55,9 +55,9 @@ for line in 18.16 18.0 16; do
   old=$lines/node_modules/node$line/bin/node
   release=$("$old" --version | cut -c2-)
   printf '2\n3\n4\n5\n\n' | "$old" "$launcher" >"$prefix/out" 2>"$prefix/err" && status=0 || status=$?
-  check "Node $release: status 1, not $status" test "$status" -eq 1
+  check "Node $release: status 1 (it gave $status)" test "$status" -eq 1
   check "Node $release: nothing on standard output" test ! -s "$prefix/out"
-  check "Node $release: one line on standard error, not '$(cat "$prefix/err")'" test "$(cat "$prefix/err")" = \
+  check "Node $release: one line on standard error (it wrote '$(cat "$prefix/err")')" test "$(cat "$prefix/err")" = \
     "skcalc: Node.js $release cannot run this program; it needs Node.js ${floor%.0} or later"
 done
 reportChecks "Node lines"
