@@ -27,7 +27,7 @@ The x87 faults of the dialogue corpus (`tests/corpus/dialogues.tsv`, statuses
 205 and 207) and the fault probe's `z` (a division by zero), each run from a
 file: the exit status, the location on the error line (relative to the
 program's load address) and the instruction there, its memory operand named
-by the program's symbol. The x86-64 program runs on this machine's processor
+by the program's symbol. The x86-64 program runs on the host's processor
 (`make test`), the 32-bit ones under Bochs (`make test-x86-32`), whose x87
 unit raises a pending exception where real x86 does.
 
