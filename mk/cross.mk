@@ -23,7 +23,7 @@ EMULATOR_mips64el = qemu-mips64el
 EMULATOR_ppc64el = qemu-ppc64le
 EMULATOR_s390x = qemu-s390x
 
-.PHONY: i686 test-cross $(CROSS_ARCHS) $(CROSS_ARCHS:%=replay-cross-%)
+.PHONY: i686 test-cross $(CROSS_ARCHS)
 
 ##@ Linux on other processors
 aarch64: ## Cross-build Linux aarch64 in build-aarch64/ (software Extended).
