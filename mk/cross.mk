@@ -56,3 +56,11 @@ test-cross: test-build ## Replay the corpus, fault probe and soak on every emula
 	@$(MAKE) --no-print-directory -j1 $(CROSS_ARCHS:%=replay-cross-%)
 	@if [ -s $(CROSS_FAILED) ]; then echo "test-cross failed:" $$(cat $(CROSS_FAILED)); rm -f $(CROSS_FAILED); exit 1; fi
 	@echo "test-cross: $(CROSS_ARCHS) passed"
+
+# The conversion mixes of `make bench-soft`, timed by a program of their own
+# on each of BENCH_CROSS_ARCHS under its emulator, one after the other.
+BENCH_CROSS_ARCHS ?= aarch64 armhf
+.PHONY: bench-cross
+bench-cross: $(BENCH_CROSS_ARCHS) ## Time the conversion mixes on BENCH_CROSS_ARCHS (aarch64 armhf) under qemu.
+	$(foreach arch,$(BENCH_CROSS_ARCHS),cmake --build --preset $(arch) -j $(JOBS) --target conversionMixTimer >/dev/null &&) true
+	@$(foreach arch,$(BENCH_CROSS_ARCHS),echo "$(arch) under $(EMULATOR_$(arch)):" && $(EMULATOR_$(arch)) build-$(arch)/tests/cross/conversionMixTimer &&) true

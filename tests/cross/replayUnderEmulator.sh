@@ -58,8 +58,11 @@ probeFault() {  # fault, number, emulator...
       { echo "status $status, output '$output', expected $number and nothing"; return 1; }
     return
   fi
-  [ "$status" -eq "$number" ] && [[ $output =~ ^Runtime\ error\ $number\ at\ [0-9A-F]{8}$'\r'$ ]] ||
+  [ "$status" -eq "$number" ] && [[ $output =~ ^Runtime\ error\ $number\ at\ [0-9A-F]{7}([0-9A-F])$'\r'$ ]] ||
     { echo "status $status, output '$output', expected $number"; return 1; }
+  # Instructions of these processors start at even addresses: an odd
+  # location is one with ARM's Thumb bit.
+  [[ ${BASH_REMATCH[1]} == [02468ACE] ]] || { echo "odd location in '$output'"; return 1; }
 }
 for entry in $faults; do
   check "fault $entry under the emulator" probeFault "${entry%%:*}" "${entry#*:}" "$@"
