@@ -27,16 +27,39 @@ EMULATOR_s390x = qemu-s390x
 
 ##@ Linux on other processors
 aarch64: ## Cross-build Linux aarch64 in build-aarch64/ (software Extended).
+	@tools/install-deps aarch64
+	@$(call configure,build-aarch64,aarch64)
+	cmake --build --preset aarch64 -j $(JOBS)
+
 riscv64: ## Cross-build Linux riscv64 in build-riscv64/ (software Extended).
+	@tools/install-deps riscv64
+	@$(call configure,build-riscv64,riscv64)
+	cmake --build --preset riscv64 -j $(JOBS)
+
 armhf: ## Cross-build Linux 32-bit ARM hard-float in build-armhf/ (software Extended).
+	@tools/install-deps armhf
+	@$(call configure,build-armhf,armhf)
+	cmake --build --preset armhf -j $(JOBS)
+
 armel: ## Cross-build Linux 32-bit ARM soft-float in build-armel/ (software Extended).
+	@tools/install-deps armel
+	@$(call configure,build-armel,armel)
+	cmake --build --preset armel -j $(JOBS)
+
 mips64el: ## Cross-build Linux 64-bit MIPS in build-mips64el/ (software Extended).
+	@tools/install-deps mips64el
+	@$(call configure,build-mips64el,mips64el)
+	cmake --build --preset mips64el -j $(JOBS)
+
 ppc64el: ## Cross-build Linux 64-bit POWER in build-ppc64el/ (software Extended).
+	@tools/install-deps ppc64el
+	@$(call configure,build-ppc64el,ppc64el)
+	cmake --build --preset ppc64el -j $(JOBS)
+
 s390x: ## Cross-build Linux IBM Z (big-endian) in build-s390x/ (software Extended).
-$(CROSS_ARCHS):
-	@tools/install-deps $@
-	@$(call configure,build-$@,$@)
-	cmake --build --preset $@ -j $(JOBS)
+	@tools/install-deps s390x
+	@$(call configure,build-s390x,s390x)
+	cmake --build --preset s390x -j $(JOBS)
 
 i686: ## Cross-build Linux 32-bit x86 in build-i686/ (x87 unit).
 	@tools/install-deps i686
