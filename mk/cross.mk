@@ -8,8 +8,6 @@
 # qemu-user emulator and runs the dialogue soak through each; every processor
 # runs all of them, and the target fails at the end if one failed.
 # This machine runs no 32-bit x86 code: the i686 program is built only.
-AARCH64_BUILD = build-aarch64
-RISCV64_BUILD = build-riscv64
 I686_BUILD = build-i686
 
 # Each emulated program and the emulator that runs it, named here, not derived

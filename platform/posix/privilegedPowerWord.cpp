@@ -17,8 +17,8 @@ bool privilegedPowerWord(uint32_t word)
         uint32_t spr = (word >> 16 & 0x1F) | (word >> 11 & 0x1F) << 5;
         return (spr & 0x10) != 0;
     }
-    const uint32_t system[] = {83, 146, 178, 306, 274, 566, 434, 498, 402};
-    for (uint32_t code : system)
+    const uint32_t systemCodes[] = {83, 146, 178, 306, 274, 566, 434, 498, 402};
+    for (uint32_t code : systemCodes)
         if (extended == code)
             return true;
     return false;
