@@ -8,12 +8,13 @@
 
 #include <type_traits>
 
+// Trivial, as the built-in type: a default-initialized one holds no value.
 struct PortableWide {
-    uint64_t low = 0;
-    uint64_t high = 0;
+    uint64_t low;
+    uint64_t high;
 
     PortableWide() = default;
-    constexpr PortableWide(uint64_t value) : low(value) {}
+    constexpr PortableWide(uint64_t value) : low(value), high(0) {}
     constexpr PortableWide(uint64_t upper, uint64_t lower) : low(lower), high(upper) {}
 
     // The low bits, as a conversion of the built-in type keeps them.
@@ -79,12 +80,12 @@ struct PortableWide {
     // where a division is rare. Precondition: divisor != 0.
     friend constexpr PortableWide operator/(PortableWide a, PortableWide divisor)
     {
-        PortableWide remainder;
+        PortableWide remainder = 0;
         return divide(a, divisor, remainder);
     }
     friend constexpr PortableWide operator%(PortableWide a, PortableWide divisor)
     {
-        PortableWide remainder;
+        PortableWide remainder = 0;
         divide(a, divisor, remainder);
         return remainder;
     }
@@ -100,7 +101,7 @@ private:
 
     static constexpr PortableWide divide(PortableWide a, PortableWide divisor, PortableWide& remainder)
     {
-        PortableWide quotient;
+        PortableWide quotient = 0;
         remainder = 0;
         for (int bit = 127; bit >= 0; --bit) {
             remainder = remainder << 1 | (a >> bit & 1);

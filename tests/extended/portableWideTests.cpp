@@ -5,9 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <type_traits>
 #include <vector>
 
 #include "extended/soft/portableWide.h"
+
+// As the built-in type, so that Extended stays trivial on every processor.
+static_assert(std::is_trivially_default_constructible_v<PortableWide> && std::is_trivially_copyable_v<PortableWide>);
+static_assert(sizeof(PortableWide) == 16);
 
 namespace {
 
