@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Runs a test and fails if it changed the owner or mode of anything it does
-# not own: the checkout's git directories (the worktree's own and the common
-# one, where a local clone's hard links lead) and the user's home, but for the
-# project's cache. A file present before and after must keep its owner, group
-# and mode; a file that appeared must belong to the user who runs this. The
-# test's own status is kept: a failed test fails this too.
+# not own: the checkout's tracked files (git ls-files) and its git
+# directories (the worktree's own and the common one, where a local clone's
+# hard links lead), owner and mode; the user's home, but for the project's
+# cache, owner only, for modes there are the user's to change. A file present
+# before and after must keep them; a file that appeared must belong to the
+# user who runs this. Each file is looked at once a walk. The test's own
+# status is kept: a failed test fails this too.
 # usage: ownersUnchanged.sh COMMAND...
 set -uo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
@@ -15,10 +17,21 @@ owner=$(id -un):$(id -gn)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# One line per file: path, then owner:group and octal mode, in path order.
+# A worktree's own git directory lies inside the common one.
+gitDirs=("$commonDir")
+case "$gitDir/" in
+  "$commonDir"/*) ;;
+  *) gitDirs+=("$gitDir") ;;
+esac
+
+# One line per file: path, then owner:group and octal mode (owner:group alone
+# in the home), in path order.
 owners() {
-  { find "$gitDir" "$commonDir" -printf '%p\t%u:%g %m\n'
-    find "$HOME" -path "$cache" -prune -o -path "$work" -prune -o -printf '%p\t%u:%g %m\n'
+  { git -C "$root" ls-files -z | (cd "$root" && xargs -0 -r stat -c $'%n\t%U:%G %a' --) |
+      ROOT=$root awk '{ print ENVIRON["ROOT"] "/" $0 }'
+    find "${gitDirs[@]}" -printf '%p\t%u:%g %m\n'
+    find "$HOME" \( -path "$cache" -o -path "$work" -o -path "$root" -o -path "$commonDir" -o -path "$gitDir" \) \
+      -prune -o -printf '%p\t%u:%g\n'
   } 2>/dev/null | LC_ALL=C sort -u -t $'\t' -k1,1
 }
 
@@ -38,5 +51,6 @@ if [ -s "$work/changed" ]; then
   head -20 "$work/changed"
   exit 1
 fi
-echo "owners and modes unchanged in $gitDir, $commonDir and $HOME ($(wc -l <"$work/after") files)"
+echo "owners and modes unchanged in $root's tracked files and ${gitDirs[*]}, owners in $HOME" \
+  "($(wc -l <"$work/after") files)"
 exit "$status"
