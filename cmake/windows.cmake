@@ -26,10 +26,13 @@ endif()
 # (64-bit division on x86, the stack probe of large frames); none of the
 # libraries a Windows program links by default. Both follow the platform
 # layer on the link line, which holds the entry point and __main.
+# The header carries no link time, so that the same sources link to the same
+# bytes in every build, the test builds included: the x87 table compares the
+# fault probe's addresses only on the build whose hash it recorded.
 set(CMAKE_CXX_STANDARD_LIBRARIES "")
 function(skcalcWindowsProgram target)
   target_link_options(${target} PRIVATE -nostdlib -nostartfiles -Wl,--entry=${skcalcEntrySymbol}
-                      -Wl,--subsystem,console:6.1)
+                      -Wl,--subsystem,console:6.1 -Wl,--no-insert-timestamp)
   target_link_libraries(${target} PRIVATE skplatform)
 endfunction()
 target_link_libraries(skplatform PUBLIC kernel32 gcc)

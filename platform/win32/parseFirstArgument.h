@@ -1,7 +1,13 @@
 // The first argument of a command line as Windows keeps it for the process
-// (GetCommandLineW), split as programs built with Microsoft's C run-time
-// split it. Pure, over any 16- or 32-bit code unit, so that the host's tests
-// hold it.
+// (GetCommandLineW), split by the rules the current Microsoft C run-time
+// documents ("Parsing C command-line arguments": the Universal CRT's, and
+// those of Visual C++ 2008 and later). Pure, over any 16- or 32-bit code
+// unit, so that the host's tests hold it. In
+// `"C:\Program Files\skcalc"\skcalc.exe --help` the program's name runs on
+// past its closing quote to the blank, and the argument is --help. The older
+// msvcrt.dll differs in one rule: there a quote pair inside a quoted part
+// gives a literal quote and ends the part, so `skcalc a"b"" c d` gives
+// `ab"` there and `ab" c d` here.
 //   1. The program's name runs to the first blank or tab outside quotes; each
 //      quote opens or closes a quoted part, and backslashes are plain.
 //   2. Blanks and tabs after it are skipped.

@@ -1,5 +1,5 @@
 // The first argument of raw Windows command lines, as programs built with
-// Microsoft's C run-time see it: the program's name with quotes anywhere in
+// the current Microsoft C run-time see it: the program's name with quotes anywhere in
 // it, blanks and tabs, quoted parts, "" inside them, and backslashes before
 // quotes and elsewhere. Wine hands a program only command lines it built
 // itself, so these rules are held here.
@@ -38,7 +38,8 @@ const CommandLineCase commandLineCases[] = {
     {uR"(skcalc "" --help)", ""},
     {uR"(skcalc "unclosed --help)", "unclosed --help"},
     // A quote pair inside a quoted part is a literal quote, and it stays
-    // quoted; outside one it opens and closes an empty part.
+    // quoted (msvcrt.dll ends the part there: ab" for the first); outside
+    // one it opens and closes an empty part.
     {uR"(skcalc a"b"" c d)", "ab\" c d"},
     {uR"(skcalc "a""b")", "a\"b"},
     {uR"(skcalc a""b)", "ab"},

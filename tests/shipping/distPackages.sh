@@ -148,12 +148,18 @@ sources() {
 }
 
 # The npm package as `npm install -g` installs it, into a prefix of its own:
-# it depends on nothing, so nothing is fetched.
+# it depends on nothing, so nothing is fetched. Its manual page is linked
+# into the prefix's share/man, where `man` finds it.
 npmPackage() {
-  local prefix=$work/$(basename "$1" .tgz)
+  local prefix=$work/$(basename "$1" .tgz) page
   npm install -g --prefix "$prefix" --no-audit --no-fund "$1" >"$work/npm.log" 2>&1 ||
     { tail -5 "$work/npm.log"; return 1; }
   grep -q '^MIT License' "$prefix/lib/node_modules/skcalc/LICENSE" || { echo "no LICENSE"; return 1; }
+  [ -e "$prefix/share/man/man1/skcalc.1" ] || { echo "no skcalc.1 linked into $prefix/share/man/man1"; return 1; }
+  page=$(man -M "$prefix/share/man" -w skcalc 2>&1) && [[ $page == "$prefix/"* ]] ||
+    { echo "man -M $prefix/share/man finds no skcalc: $page"; return 1; }
+  man -M "$prefix/share/man" skcalc 2>/dev/null | grep -q '^NAME' ||
+    { echo "man -M $prefix/share/man skcalc shows no page"; return 1; }
   runsDialogue "$prefix/bin/skcalc" && commandLines --full-status 51 "$prefix/bin/skcalc"
 }
 

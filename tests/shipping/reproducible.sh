@@ -39,11 +39,17 @@ fi
 "${build[@]}" >"$work/build.log" 2>&1 || { tail -30 "$work/build.log"; echo "FAIL: the second build failed"; exit 1; }
 
 # The user's flags may leave the bytes as they are and still have been taken:
-# no release configure may hold them.
-if grep -E '^CMAKE_(C|CXX|EXE_LINKER)_FLAGS:STRING=.*(-O1|-Wl,-O1)' "$clone"/build-dist/*/CMakeCache.txt; then
-  echo "FAIL: the release configures took the caller's CFLAGS, CXXFLAGS or LDFLAGS"
-  exit 1
-fi
+# no release configure may hold them. grep's status 1 is "none holds them";
+# no cache to read, or one it cannot read, is a failure.
+caches=("$clone"/build-dist/*/CMakeCache.txt)
+[ -e "${caches[0]}" ] || { echo "FAIL: no release configure's CMakeCache.txt in $clone/build-dist"; exit 1; }
+taken=0
+grep -E '^CMAKE_(C|CXX|EXE_LINKER)_FLAGS:STRING=.*(-O1|-Wl,-O1)' "${caches[@]}" || taken=$?
+case $taken in
+  0) echo "FAIL: the release configures took the caller's CFLAGS, CXXFLAGS or LDFLAGS"; exit 1 ;;
+  1) ;;
+  *) echo "FAIL: grep could not read the release configures' caches (status $taken)"; exit 1 ;;
+esac
 
 if cmp -s "$dist/SHA256SUMS" "$clone/dist/SHA256SUMS"; then
   echo "the second build, as $who under umask 077 in $clone with ${another[*]}, gives the same bytes:"

@@ -35,7 +35,7 @@ check "LICENSE is the repository's, then the notices of wasi-libc and compiler-r
   "$scratch/package/LICENSE" "$licence"
 check "package.json names the licence, the manual page and Node 18.17" node -e '
   const p = require(process.argv[1]);
-  process.exit(p.license === "MIT" && p.man === "./skcalc.1" && p.engines.node === ">=18.17.0" ? 0 : 1);
+  process.exit(p.license === "MIT" && JSON.stringify(p.man) === JSON.stringify(["./skcalc.1"]) && p.engines.node === ">=18.17.0" ? 0 : 1);
 ' "$scratch/package/package.json"
 check "skcalc.1 is the manual page" grep -q '^\.TH SKCALC 1' "$scratch/package/skcalc.1"
 reportChecks "npm package $(basename "$package")"

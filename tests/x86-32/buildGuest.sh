@@ -63,6 +63,13 @@ if [ -e "$final/ready" ]; then
   echo "$final"
   exit 0
 fi
+# A guest is renamed into place only once ready, so a folder there without
+# it is what an interrupted older build or a hand left behind: the rename
+# below cannot replace it, and it would stop every later build.
+if [ -e "$final" ]; then
+  echo "buildGuest: removing $final, a guest left without ready" >&2
+  rm -rf "$final"
+fi
 
 echo "buildGuest: building the i386 guest $final ($(echo "$packages" | wc -l) packages and $kernelPackage)" >&2
 work=$(mktemp -d "$cache/work.XXXXXX")
@@ -129,7 +136,8 @@ fi
 touch "$guest/ready" "$guest/used"
 
 # Into place at once; a guest another build put there first is as good.
-mv -T "$guest" "$final" 2>/dev/null || [ -e "$final/ready" ]
+mv -T "$guest" "$final" 2>/dev/null || [ -e "$final/ready" ] ||
+  { echo "buildGuest: cannot put the guest in place at $final" >&2; exit 1; }
 # Guests of other keys go when nothing in them changed for a week: one
 # another build is making, or another worktree uses, stays.
 for old in "$cache"/guest-*; do

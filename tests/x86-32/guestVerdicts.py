@@ -31,7 +31,7 @@ def judge(cases, runs, programs, emulator):
         if case.x87 and wrong:
             x87Wrong.add(case.runner)
         if case.x87 and not wrong:
-            name = "probe z" if case.given == b"z" else x87Location.input_name(case.given)
+            name = x87Table.PROBE if case.given == b"z" else x87Location.input_name(case.given)
             program = x87Location.Program(KINDS[case.runner], hostPath[case.program])
             right, instruction = x87Location.check(program, name, location)
             wrong = not right
@@ -57,9 +57,10 @@ def judge(cases, runs, programs, emulator):
         else:
             passed += 1
     for runner, results in x87.items():
-        program = x87Location.Program(KINDS[runner], [p for p in programs if p.runner == runner][0].path)
-        # The column is that of the program: the probe's z rides along.
-        differences = x87Table.settle(program, results, runner not in x87Wrong)
+        built = [p for p in programs if p.runner == runner][0]
+        program = x87Location.Program(KINDS[runner], built.path)
+        probe = x87Location.Program(KINDS[runner], built.probe)
+        differences = x87Table.settle(program, probe, results, runner not in x87Wrong)
         differences += x87Location.rejects_fwait_after_store(program, results)
         for line in differences:
             print("FAILED " + line)

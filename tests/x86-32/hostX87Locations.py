@@ -32,7 +32,7 @@ def main():
     probe = x87Location.Program("x86-64", sys.argv[2])
     runs = [(x87Location.input_name(given), program, given, status, expected)
             for status, given, expected in guestCases.x87_faults()]
-    runs.append(("probe z", probe, b"z", 200, guestCases.ERROR % 200))
+    runs.append((x87Table.PROBE, probe, b"z", 200, guestCases.ERROR % 200))
     results, failed = {}, 0
     for name, which, given, status, expected in runs:
         got, output = run(which.path, given)
@@ -44,7 +44,7 @@ def main():
                                                  % (status, x87Location.EXPECTED[name]["x86-64"])))
         failed += not right
         results[name] = (got, location or 0, instruction)
-    differences = x87Table.settle(program, results, failed == 0)
+    differences = x87Table.settle(program, probe, results, failed == 0)
     differences += x87Location.rejects_fwait_after_store(program, results)
     for line in differences:
         print(line)
