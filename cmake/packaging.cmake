@@ -60,16 +60,11 @@ install(FILES ${CMAKE_CURRENT_BINARY_DIR}/skcalc.1 DESTINATION ${CMAKE_INSTALL_M
 set(SKCALC_MAINTAINER "skcalc maintainers <maintainers@skcalc.invalid>"
     CACHE STRING "Maintainer named in the Debian package")
 
-# Debian's name for the processor the program is built for.
+# Debian's name for the architecture the program is built for: a cross
+# toolchain file names it (armhf and armel are both ARM), the native one is
+# dpkg's.
 if(CMAKE_CROSSCOMPILING)
-  set(debianArchitectures aarch64=arm64 riscv64=riscv64 i686=i386)
-  foreach(pair IN LISTS debianArchitectures)
-    string(REPLACE "=" ";" pair ${pair})
-    list(GET pair 0 processor)
-    if(processor STREQUAL CMAKE_SYSTEM_PROCESSOR)
-      list(GET pair 1 skcalcDebianArchitecture)
-    endif()
-  endforeach()
+  set(skcalcDebianArchitecture "${SKCALC_DEBIAN_ARCHITECTURE}")
 else()
   execute_process(COMMAND dpkg --print-architecture OUTPUT_VARIABLE skcalcDebianArchitecture
                   OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
@@ -77,21 +72,27 @@ endif()
 
 # The C library a static program holds, by the Debian source package it was
 # built from: musl's own, or the GNU C library that the cross compiler's
-# package names as built from, or the native one. A static package must name
-# it in Built-Using and carry its notice (tools/debian-notice), so a failed
-# look-up stops here. (The WebAssembly program makes no Debian package.)
+# package names as built from, or the native one, asked for by its
+# architecture so that a multiarch host answers once. A static package must
+# name it in Built-Using and carry its notice (tools/debian-notice): without
+# them the program still builds, and only the package (debPackage, make dist)
+# stops, saying why.
 set(skcalcBuiltUsing "")
 set(skcalcLibraryHeader "")
 set(skcalcLibraryNotice "")
+set(skcalcPackageProblem "")
 if(SKCALC_STATIC AND CMAKE_SYSTEM_NAME STREQUAL "Linux")
+  if(CMAKE_CROSSCOMPILING AND NOT SKCALC_DEBIAN_ARCHITECTURE)
+    message(FATAL_ERROR "The toolchain file ${CMAKE_TOOLCHAIN_FILE} names no SKCALC_DEBIAN_ARCHITECTURE")
+  endif()
   if(skcalcMusl)
-    set(libraryPackage musl-dev)
+    set(libraryPackage musl-dev:${skcalcDebianArchitecture})
     set(stanza musl)
   elseif(CMAKE_CROSSCOMPILING)
     set(libraryPackage libc6-dev-${skcalcDebianArchitecture}-cross)
     set(stanza glibc)
   else()
-    set(libraryPackage libc6-dev)
+    set(libraryPackage libc6-dev:${skcalcDebianArchitecture})
     set(stanza glibc)
   endif()
   execute_process(COMMAND dpkg-query -W "-f=\${source:Package} (= \${source:Version})|\${Built-Using}|\${source:Upstream-Version}"
@@ -99,23 +100,28 @@ if(SKCALC_STATIC AND CMAKE_SYSTEM_NAME STREQUAL "Linux")
   string(REPLACE "|" ";" libraryFacts "${libraryFacts}")
   list(LENGTH libraryFacts factCount)
   if(NOT lookUpStatus EQUAL 0 OR NOT factCount EQUAL 3)
-    message(FATAL_ERROR "A static program names its C library in its package, but dpkg-query cannot tell "
-                        "the source of ${libraryPackage}: ${lookUpError}(status ${lookUpStatus}, answer '${libraryFacts}')")
+    set(skcalcPackageProblem "A static program names its C library in its package, but dpkg-query cannot tell "
+                             "the source of ${libraryPackage}: ${lookUpError}(status ${lookUpStatus}, answer '${libraryFacts}')")
+  else()
+    list(GET libraryFacts 0 skcalcLibrarySource)
+    list(GET libraryFacts 2 skcalcLibraryVersion)
+    list(GET libraryFacts 1 crossBuiltUsing)
+    if(CMAKE_CROSSCOMPILING AND crossBuiltUsing MATCHES "(glibc \\(= ([^)]+)\\))")
+      set(skcalcLibrarySource ${CMAKE_MATCH_1})
+      string(REGEX REPLACE "-[^-]*$" "" skcalcLibraryVersion ${CMAKE_MATCH_2})
+    endif()
+    set(skcalcBuiltUsing "Built-Using: ${skcalcLibrarySource}\n")
+    configure_file(packaging/debian/${stanza}.stanza.in ${CMAKE_CURRENT_BINARY_DIR}/debian/${stanza}.stanza @ONLY)
+    file(READ ${CMAKE_CURRENT_BINARY_DIR}/debian/${stanza}.stanza skcalcLibraryHeader)
+    execute_process(COMMAND ${packageTools}/debian-notice ${libraryPackage} ${stanza}
+                    OUTPUT_VARIABLE skcalcLibraryNotice ERROR_VARIABLE noticeError RESULT_VARIABLE noticeStatus)
+    if(NOT noticeStatus EQUAL 0)
+      set(skcalcPackageProblem "A static program carries its C library's notice: ${noticeError}")
+    endif()
   endif()
-  list(GET libraryFacts 0 skcalcLibrarySource)
-  list(GET libraryFacts 2 skcalcLibraryVersion)
-  list(GET libraryFacts 1 crossBuiltUsing)
-  if(CMAKE_CROSSCOMPILING AND crossBuiltUsing MATCHES "(glibc \\(= ([^)]+)\\))")
-    set(skcalcLibrarySource ${CMAKE_MATCH_1})
-    string(REGEX REPLACE "-[^-]*$" "" skcalcLibraryVersion ${CMAKE_MATCH_2})
-  endif()
-  set(skcalcBuiltUsing "Built-Using: ${skcalcLibrarySource}\n")
-  configure_file(packaging/debian/${stanza}.stanza.in ${CMAKE_CURRENT_BINARY_DIR}/debian/${stanza}.stanza @ONLY)
-  file(READ ${CMAKE_CURRENT_BINARY_DIR}/debian/${stanza}.stanza skcalcLibraryHeader)
-  execute_process(COMMAND ${packageTools}/debian-notice ${libraryPackage} ${stanza}
-                  OUTPUT_VARIABLE skcalcLibraryNotice ERROR_VARIABLE noticeError RESULT_VARIABLE noticeStatus)
-  if(NOT noticeStatus EQUAL 0)
-    message(FATAL_ERROR "A static program carries its C library's notice: ${noticeError}")
+  if(skcalcPackageProblem)
+    string(JOIN "" skcalcPackageProblem ${skcalcPackageProblem})
+    message(WARNING "${skcalcPackageProblem}\nThe program builds; its Debian package (debPackage) cannot.")
   endif()
 endif()
 configure_file(packaging/debian/control.in ${CMAKE_CURRENT_BINARY_DIR}/debian/control @ONLY)
@@ -131,7 +137,14 @@ if(NOT CMAKE_CROSSCOMPILING)
     set(skcalcStrip ${SKCALC_BINUTILS_STRIP})
   endif()
 endif()
-add_custom_target(debPackage
-  COMMAND ${packageTools}/package-deb ${CMAKE_CURRENT_BINARY_DIR} ${skcalcStrip}
-  VERBATIM)
+if(skcalcPackageProblem)
+  add_custom_target(debPackage
+    COMMAND ${CMAKE_COMMAND} -E echo "${skcalcPackageProblem}"
+    COMMAND ${CMAKE_COMMAND} -E false
+    VERBATIM)
+else()
+  add_custom_target(debPackage
+    COMMAND ${packageTools}/package-deb ${CMAKE_CURRENT_BINARY_DIR} ${skcalcStrip}
+    VERBATIM)
+endif()
 add_dependencies(debPackage skcalc)

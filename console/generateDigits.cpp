@@ -6,8 +6,7 @@ constexpr int64_t carryBound = 1000000000000000000;
 constexpr int32_t generatedDigits = 18;
 
 // Eight decimal digits at once, by splitting lanes of one 64-bit word:
-// 1. 10^4 halves into the two 32-bit lanes (high digits in the low lane, the
-//    first bytes in memory);
+// 1. 10^4 halves into the two 32-bit lanes (high digits in the low lane);
 // 2. each half into two 16-bit lanes of 0..99 with v / 100 = v * 5243 >> 19,
 //    exact below 43699;
 // 3. each of those into two bytes with w / 10 = w * 103 >> 10, exact below 100;
@@ -21,6 +20,11 @@ static void writeEightDigits(char* out, uint32_t value)
     uint64_t tens = (pairs * 103 >> 10) & 0x000F000F000F000F;
     uint64_t digits = tens | (pairs - tens * 10) << 8;
     digits += 0x3030303030303030;
+    // The first digit is the lowest byte: one store on a little-endian
+    // processor; a big-endian one stores the bytes reversed (one instruction
+    // where it has a byte-reversing store, as s390x does).
+    if constexpr (__BYTE_ORDER__ == __ORDER_BIG_ENDIAN__)
+        digits = __builtin_bswap64(digits);
     __builtin_memcpy(out, &digits, 8);
 }
 

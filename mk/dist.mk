@@ -1,6 +1,7 @@
 # The downloads, each built by `tools/make-dist` from a release configure of
 # its own in $(DIST_BUILD)/<preset>, never from the folders above: the Debian
-# packages for amd64, arm64, riscv64 and i386, the zips for 64-bit and 32-bit
+# packages for amd64, arm64, riscv64, i386, armhf, armel, mips64el, ppc64el
+# and s390x, the zips for 64-bit and 32-bit
 # Windows, the npm package of the WebAssembly program and the sources of the
 # commit (git archive), gathered in dist/ with their SHA-256 sums. The same
 # commit gives the same bytes wherever, whenever and by whomever it is built.
@@ -19,7 +20,7 @@ DIST_BUILD = build-dist
 
 ##@ Downloads
 dist-deps: ## Install the packages that every download needs.
-	@tools/install-deps build aarch64 riscv64 i686 windows wasm dist
+	@tools/install-deps build aarch64 riscv64 i686 armhf armel mips64el ppc64el s390x windows wasm dist
 
 dist: dist-deps ## Build every download reproducibly into dist/ with SHA-256 sums.
 	tools/make-dist $(DIST) $(DIST_BUILD) $(JOBS)

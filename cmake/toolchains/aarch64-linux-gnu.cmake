@@ -6,6 +6,8 @@ set(CMAKE_C_COMPILER aarch64-linux-gnu-gcc)
 set(CMAKE_CXX_COMPILER aarch64-linux-gnu-g++)
 set(CMAKE_STRIP aarch64-linux-gnu-strip)
 set(CMAKE_CROSSCOMPILING_EMULATOR qemu-aarch64)
+# Debian\'s name for the architecture, which the processor alone does not tell.
+set(SKCALC_DEBIAN_ARCHITECTURE arm64)
 
 set(CMAKE_FIND_ROOT_PATH /usr/aarch64-linux-gnu)
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)

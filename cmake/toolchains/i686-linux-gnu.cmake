@@ -3,6 +3,8 @@ set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR i686)
 set(CMAKE_C_COMPILER i686-linux-gnu-gcc)
 set(CMAKE_CXX_COMPILER i686-linux-gnu-g++)
+# Debian's name for the architecture, which the processor alone does not tell.
+set(SKCALC_DEBIAN_ARCHITECTURE i386)
 
 # Doubles are computed in the SSE2 unit, rounded to 53 bits at every step as
 # on x86-64, never in the x87 unit's wider registers. Extended (long double)

@@ -8,8 +8,7 @@
 
 #include "extended/soft/fieldLayout.h"
 #include "extended/soft/softOperations.h"
-
-using Wide = unsigned __int128;
+#include "wideInteger.h"
 
 // A finite non-zero value as significand / 2^63 · 2^exponent, integer bit set.
 struct Operand {

@@ -13,6 +13,7 @@
 #include "extended/soft/fromDouble.h"
 #include "extended/soft/fromInteger.h"
 #include "extended/soft/softOperations.h"
+#include "wideInteger.h"
 
 struct Extended;
 
@@ -37,7 +38,7 @@ struct Extended {
     // The fields of ExtendedFields, in its layout: the significand in the low
     // 64 bits, the sign and exponent in the next 16, the rest zero. One
     // integer, so that it is always written and read whole, in two registers.
-    unsigned __int128 bits;
+    Wide bits;
 
     Extended() = default;
     constexpr Extended(int32_t value) : Extended(fieldsFromInt64(value)) {}
@@ -50,7 +51,7 @@ struct Extended {
             settleDoubleLoad(__builtin_bit_cast(uint64_t, value));
     }
     constexpr explicit Extended(ExtendedFields fields)
-        : bits(static_cast<unsigned __int128>(fields.signExponent) << 64 | fields.significand)
+        : bits(static_cast<Wide>(fields.signExponent) << 64 | fields.significand)
     {
     }
 
@@ -88,7 +89,7 @@ inline Extended operator*(Extended a, Extended b) { return multiplyExtended(a, b
 inline Extended operator/(Extended a, Extended b) { return divideExtended(a, b); }
 
 // fchs and fabs: only the sign bit changes, never a flag, not even for a NaN.
-constexpr unsigned __int128 signBitOfBits = static_cast<unsigned __int128>(fieldSignBit) << 64;
+constexpr Wide signBitOfBits = static_cast<Wide>(fieldSignBit) << 64;
 
 constexpr Extended operator-(Extended x)
 {

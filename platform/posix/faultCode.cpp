@@ -37,26 +37,28 @@ bool inStackGuard(const siginfo_t* info, const ucontext_t* context)
 }
 
 // On x86 a general protection fault (SI_KERNEL) is either an instruction user
-// code may not run or an access to a non-canonical address; on aarch64 and
-// riscv64 such an instruction is reported as illegal. Only the instruction
-// tells them apart.
-bool privilegeFault(int signal, const ucontext_t* context)
+// code may not run or an access to a non-canonical address; elsewhere such an
+// instruction is reported as illegal, with a code of its own only on POWER
+// (ILL_PRVOPC, and ILL_PRVREG for a register of the system's). Only the
+// instruction tells them apart.
+bool privilegeFault(int signal, const siginfo_t* info, const ucontext_t* context)
 {
-    return signal == privilegeSignal && isPrivilegedInstruction(instructionPointer(context));
+    return signal == privilegeSignal &&
+           isPrivilegedInstruction(faultingInstruction(signal, info, context), thumbState(context));
 }
 
 uint32_t accessFaultCode(const siginfo_t* info, const ucontext_t* context)
 {
     if (inStackGuard(info, context))
         return faultStackOverflow;
-    if (info->si_code == SI_KERNEL && privilegeFault(SIGSEGV, context))
+    if (info->si_code == SI_KERNEL && privilegeFault(SIGSEGV, info, context))
         return faultPrivilegedInstruction;
     return faultAccessViolation;
 }
 
 uint32_t illegalInstructionCode(const siginfo_t* info, const ucontext_t* context)
 {
-    if (info->si_code == ILL_PRVOPC || privilegeFault(SIGILL, context))
+    if (info->si_code == ILL_PRVOPC || info->si_code == ILL_PRVREG || privilegeFault(SIGILL, info, context))
         return faultPrivilegedInstruction;
     return faultUnknown;
 }
@@ -69,8 +71,8 @@ uint32_t faultCode(int signal, const siginfo_t* info, const ucontext_t* context)
     case SIGFPE: return floatingFaultCode(info->si_code);
     case SIGSEGV: return accessFaultCode(info, context);
     case SIGILL: return illegalInstructionCode(info, context);
-    // int3 on x86, brk on aarch64, ebreak on riscv64: nothing else of this
-    // process raises it.
+    // int3 on x86, brk on aarch64, ebreak on riscv64, bkpt on ARM, break on
+    // MIPS, trap on POWER: nothing else of this process raises it.
     case SIGTRAP: return faultBreakpoint;
     default: return faultUnknown;
     }

@@ -60,7 +60,7 @@ void onFault(int signal, siginfo_t* info, void* rawContext)
     }
     auto context = static_cast<const ucontext_t*>(rawContext);
     if (activeHandler) {
-        auto instruction = reinterpret_cast<const void*>(instructionPointer(context));
+        auto instruction = reinterpret_cast<const void*>(faultingInstruction(signal, info, context));
         FaultRecord fault{faultCode(signal, info, context), codeLocation(instruction)};
         activeHandler(fault);
     }

@@ -123,9 +123,17 @@ void ignoreBrokenPipe() { signal(SIGPIPE, SIG_IGN); }
 
 void exitProcess(int32_t status) { _exit(status); }
 
+// On ARM a return address into Thumb code carries the Thumb bit, bit 0; the
+// instruction itself starts one byte lower, at an even address.
+#if defined(__arm__)
+constexpr uintptr_t codeAddressBits = ~uintptr_t{1};
+#else
+constexpr uintptr_t codeAddressBits = ~uintptr_t{0};
+#endif
+
 uint32_t codeLocation(const void* address)
 {
-    return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(address) -
+    return static_cast<uint32_t>((reinterpret_cast<uintptr_t>(address) & codeAddressBits) -
                                  reinterpret_cast<uintptr_t>(__executable_start));
 }
 

@@ -19,7 +19,9 @@ SystemFields systemFields(uint32_t word)
 //      CNTP_* and CNTV_* timers, any write.
 //   3. The performance monitors, CRn 9 and the event counters under CRn 14
 //      (PMUSERENR_EL0.EN is off), but for reading PMUSERENR_EL0 itself.
-//   4. Writing TPIDRRO_EL0, which EL0 may only read.
+//   4. The activity monitors, CRn 13 with CRm 2-7 and 12-15 (AMUSERENR_EL0.EN
+//      is off), as the performance monitors.
+//   5. Writing TPIDRRO_EL0, which EL0 may only read.
 bool trapsAtEl0(const SystemFields& f)
 {
     if (f.op0 == 0)
@@ -32,20 +34,27 @@ bool trapsAtEl0(const SystemFields& f)
         return f.crm != 0 || !f.read || (f.op2 != 0 && f.op2 != 2 && f.op2 != 6);
     if (f.crn == 9)
         return f.crm >= 12 && f.crm <= 14 && !(f.crm == 14 && f.op2 == 0 && f.read);
-    return f.crn == 13 && f.crm == 0 && f.op2 == 3 && !f.read;
+    if (f.crn == 13)
+        return (f.crm >= 2 && f.crm <= 7) || f.crm >= 12 || (f.crm == 0 && f.op2 == 3 && !f.read);
+    return false;
 }
+
+// The flag manipulations CFINV, XAFLAG and AXFLAG (op0 = 0, op1 = 0, CRn = 4,
+// op2 0 to 2) are EL0's own, undefined on a core without them.
+bool flagManipulation(const SystemFields& f) { return f.op0 == 0 && f.op1 == 0 && f.crn == 4 && f.op2 <= 2; }
 
 }  // namespace
 
 // The system class with op1 other than 3 (the registers and operations of
-// EL1 and above) or with op1 = 3 but trapping at EL0 all the same; then the
+// EL1 and above, but the flag manipulations) or with op1 = 3 but trapping at
+// EL0 all the same; then the
 // calls of the hypervisor and secure monitor (HVC, SMC) and the return from
 // an exception (ERET).
 bool privilegedAarch64Word(uint32_t word)
 {
     if ((word & 0xFFC00000) == 0xD5000000) {
         SystemFields fields = systemFields(word);
-        return fields.op1 != 3 || trapsAtEl0(fields);
+        return fields.op1 != 3 ? !flagManipulation(fields) : trapsAtEl0(fields);
     }
     return (word & 0xFFE0001E) == 0xD4000002 || word == 0xD69F03E0;
 }

@@ -12,7 +12,19 @@
 constexpr size_t longestX86Instruction = 15;
 bool privilegedX86Code(const unsigned char* code, size_t length, bool longMode);
 
-// aarch64 and riscv64: one little-endian 32-bit word (a compressed riscv64
-// instruction is never privileged).
+// aarch64, riscv64, MIPS and POWER: one 32-bit word, little-endian in
+// memory on the Linux systems built for (a compressed riscv64 instruction is
+// never privileged).
 bool privilegedAarch64Word(uint32_t word);
 bool privilegedRiscv64Word(uint32_t word);
+bool privilegedMips64Word(uint32_t word);
+bool privilegedPowerWord(uint32_t word);
+
+// 32-bit ARM: a little-endian word of the ARM set, or a 32-bit Thumb-2
+// instruction as its first halfword (little-endian) in the upper 16 bits.
+bool privilegedArmWord(uint32_t word);
+bool privilegedThumbWord(uint32_t word);
+
+// s390x: the bytes at the faulting address, big-endian, at most 6.
+constexpr size_t longestS390xInstruction = 6;
+bool privilegedS390xCode(const unsigned char* code, size_t length);

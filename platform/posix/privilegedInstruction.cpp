@@ -39,34 +39,62 @@ size_t readCode(uintptr_t pc, unsigned char* bytes, size_t count)
     return copied;
 }
 
+// Each processor names its decoder; one without a decoder does not build.
 #if defined(__x86_64__) || defined(__i386__)
 constexpr size_t longestInstruction = longestX86Instruction;
 
-bool privilegedCode(const unsigned char* code, size_t length)
+bool privilegedCode(const unsigned char* code, size_t length, bool)
 {
     return privilegedX86Code(code, length, sizeof(void*) == 8);
 }
+#elif defined(__s390x__)
+constexpr size_t longestInstruction = longestS390xInstruction;
+
+bool privilegedCode(const unsigned char* code, size_t length, bool)
+{
+    return privilegedS390xCode(code, length);
+}
 #else
-// One little-endian 32-bit word.
 constexpr size_t longestInstruction = 4;
 
-bool privilegedCode(const unsigned char* code, size_t length)
+#if defined(__aarch64__)
+constexpr auto privilegedWord = privilegedAarch64Word;
+#elif defined(__riscv) && __riscv_xlen == 64
+constexpr auto privilegedWord = privilegedRiscv64Word;
+#elif defined(__mips__) && defined(__MIPSEL__)
+constexpr auto privilegedWord = privilegedMips64Word;
+#elif defined(__powerpc64__) && defined(__LITTLE_ENDIAN__)
+constexpr auto privilegedWord = privilegedPowerWord;
+#elif defined(__arm__) && defined(__ARMEL__)
+constexpr auto privilegedWord = privilegedArmWord;
+#else
+#error "no privileged-instruction decoder for this processor"
+#endif
+
+uint32_t littleEndianWord(const unsigned char* code)
+{
+    return code[0] | code[1] << 8 | code[2] << 16 | static_cast<uint32_t>(code[3]) << 24;
+}
+
+// One little-endian 32-bit word; on ARM in the Thumb state two halfwords,
+// the first the upper.
+bool privilegedCode(const unsigned char* code, size_t length, bool thumb)
 {
     if (length != longestInstruction)
         return false;
-    uint32_t word = code[0] | code[1] << 8 | code[2] << 16 | static_cast<uint32_t>(code[3]) << 24;
-#if defined(__aarch64__)
-    return privilegedAarch64Word(word);
-#else
-    return privilegedRiscv64Word(word);
-#endif
+    if (thumb) {
+        uint32_t first = code[0] | code[1] << 8;
+        uint32_t second = code[2] | code[3] << 8;
+        return privilegedThumbWord(first << 16 | second);
+    }
+    return privilegedWord(littleEndianWord(code));
 }
 #endif
 
 }  // namespace
 
-bool isPrivilegedInstruction(uintptr_t pc)
+bool isPrivilegedInstruction(uintptr_t pc, bool thumb)
 {
     unsigned char code[longestInstruction];
-    return privilegedCode(code, readCode(pc, code, sizeof code));
+    return privilegedCode(code, readCode(pc, code, sizeof code), thumb);
 }

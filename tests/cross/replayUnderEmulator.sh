@@ -22,24 +22,47 @@ shift
 corpus=$(dirname "$0")/../corpus
 kind=$(file -b "$build/skcalc")
 [[ $kind == *"statically linked"* ]] || { echo "FAIL: $build/skcalc is not statically linked" >&2; exit 1; }
-# aarch64 also has system instructions of EL0's space that trap all the same.
+# Beyond the common ones, each processor's own (tests/support/faultProbe.cpp):
+# aarch64's system instructions of EL0's space that trap all the same, a
+# second privileged instruction, and integer division by zero where it
+# faults. Under qemu-mips64el gcc's division check (teq, code 7) raises
+# SIGTRAP, a breakpoint; on 32-bit ARM libgcc raises SIGFPE itself, a sent
+# signal that ends the run by it with nothing written.
 if [ -z "$faults" ]; then
   faults="a:216 s:202 z:200 b:255 p:218"
-  [[ $kind != *aarch64* ]] || faults+=" i:218 t:218 c:218"
+  case $kind in
+    *aarch64*) faults+=" i:218 t:218 c:218" ;;
+    *" ARM,"*) faults+=" g:218 d:136" ;;
+    *MIPS*) faults+=" k:218 d:255" ;;
+    *PowerPC*) faults+=" g:218" ;;
+    *S/390*) faults+=" g:218 d:200" ;;
+  esac
 fi
+# Every group runs, whatever the one before it gave; the run fails at the end
+# if any failed.
+groupsFailed=0
 for mode in file pipe; do
-  python3 "$corpus/replayDialogues.py" "$corpus/dialogues.tsv" "$mode" "$build/skcalc" "$@"
+  python3 "$corpus/replayDialogues.py" "$corpus/dialogues.tsv" "$mode" "$build/skcalc" "$@" || groupsFailed=1
 done
-python3 "$corpus/replayCommandLines.py" --full-status 28 "$build/skcalc" "$@"
+python3 "$corpus/replayCommandLines.py" --full-status 28 "$build/skcalc" "$@" || groupsFailed=1
 
 source "$(dirname "$0")/../support/checks.sh"
-# The probe's fault ends the run with its own error line and number.
+# The probe's fault ends the run with its own error line and number; a
+# status of a signal (128 + signal) with nothing written.
 probeFault() {  # fault, number, emulator...
   local fault=$1 number=$2 output status
   shift 2
   output=$(printf '%s' "$fault" | "$@" "$build/tests/cross/faultProbe" 2>/dev/null) && status=0 || status=$?
-  [ "$status" -eq "$number" ] && [[ $output =~ ^Runtime\ error\ $number\ at\ [0-9A-F]{8}$'\r'$ ]] ||
+  if [ "$number" -lt 160 ]; then
+    [ "$status" -eq "$number" ] && [ -z "$output" ] ||
+      { echo "status $status, output '$output', expected $number and nothing"; return 1; }
+    return
+  fi
+  [ "$status" -eq "$number" ] && [[ $output =~ ^Runtime\ error\ $number\ at\ [0-9A-F]{7}([0-9A-F])$'\r'$ ]] ||
     { echo "status $status, output '$output', expected $number"; return 1; }
+  # Instructions of these processors start at even addresses: an odd
+  # location is one with ARM's Thumb bit.
+  [[ ${BASH_REMATCH[1]} == [02468ACE] ]] || { echo "odd location in '$output'"; return 1; }
 }
 for entry in $faults; do
   check "fault $entry under the emulator" probeFault "${entry%%:*}" "${entry#*:}" "$@"
@@ -79,4 +102,5 @@ sendSignal() {  # signal, emulator...
 for signal in SEGV FPE ILL BUS TRAP; do
   check "kill -$signal while it waits" sendSignal "$signal" "$@"
 done
-reportChecks "faults and fault signals under the emulator"
+reportChecks "faults and fault signals under the emulator" || groupsFailed=1
+exit $groupsFailed

@@ -1,4 +1,4 @@
-// The privileged-instruction decoders of all three processors, held here on
+// The privileged-instruction decoders of every processor, held here on
 // the host whatever it is: each table has instructions only the system may
 // run and the program's own look-alikes (system calls, breakpoints,
 // counters, hints and barriers).
@@ -91,6 +91,150 @@ const WordCase aarch64Cases[] = {
     {"mrs x0, cntfrq_el0", 0xD53BE000, false},
     {"mrs x0, pmuserenr_el0", 0xD53B9E00, false},
     {"msr ssbs, #1 (a PSTATE field EL0 may set)", 0xD503413F, false},
+    // The flag manipulations of op1 = 0, CRn = 4 are EL0's own: undefined
+    // on a core without them, never privileged.
+    {"cfinv", 0xD500401F, false},
+    {"xaflag", 0xD500403F, false},
+    {"axflag", 0xD500405F, false},
+    {"msr pan, #1 (op1 = 0, EL1's)", 0xD500419F, true},
+    // The activity monitors, CRn 13 with CRm 2-7 and 12-15, trap at EL0 as
+    // the performance monitors do.
+    {"mrs x0, amcr_el0", 0xD53BD200, true},
+    {"msr amcntenset0_el0, x0", 0xD51BD2A0, true},
+    {"mrs x0, amevcntr00_el0", 0xD53BD400, true},
+    {"mrs x0, amevtyper00_el0", 0xD53BD600, true},
+    {"mrs x0, amevtyper07_el0", 0xD53BD7E0, true},
+    {"mrs x0, amevcntr10_el0", 0xD53BDC00, true},
+    {"mrs x0, amevtyper115_el0", 0xD53BDFE0, true},
+};
+
+const WordCase armCases[] = {
+    {"mrc p15, 0, r0, c1, c0, 0 (SCTLR)", 0xEE110F10, true},
+    {"mcr p15, 0, r0, c1, c0, 0", 0xEE010F10, true},
+    {"mcr p15, 0, r0, c13, c0, 3 (TPIDRURO is read only)", 0xEE0D0F70, true},
+    {"mrc p15, 1, r0, c9, c0, 2 (L2CTLR)", 0xEE390F50, true},
+    {"mrrc p15, 0, r0, r1, c14 (CNTPCT)", 0xEC510F0E, true},
+    {"mrs r0, spsr", 0xE14F0000, true},
+    {"msr spsr_fc, r0", 0xE169F000, true},
+    {"msr spsr_f, #0", 0xE368F000, true},
+    {"mrs r0, r8_usr (banked)", 0xE1000200, true},
+    {"hvc #0", 0xE1400070, true},
+    {"smc #0", 0xE1600070, true},
+    {"eret", 0xE160006E, true},
+    {"mrc p15, 0, r0, c13, c0, 3 (glibc's thread pointer)", 0xEE1D0F70, false},
+    {"mrc p15, 0, r0, c13, c0, 2 (TPIDRURW)", 0xEE1D0F50, false},
+    {"mcr p15, 0, r0, c13, c0, 2", 0xEE0D0F50, false},
+    {"mcr p15, 0, r0, c7, c10, 5 (CP15DMB)", 0xEE070FBA, false},
+    {"mcr p15, 0, r0, c7, c10, 4 (CP15DSB)", 0xEE070F9A, false},
+    {"mcr p15, 0, r0, c7, c5, 4 (CP15ISB)", 0xEE070F95, false},
+    {"mrc p15, 0, r0, c14, c0, 0 (CNTFRQ)", 0xEE1E0F10, false},
+    {"mrrc p15, 1, r0, r1, c14 (CNTVCT)", 0xEC510F1E, false},
+    {"mrs r0, apsr", 0xE10F0000, false},
+    {"msr apsr_nzcvq, r0", 0xE128F000, false},
+    {"vmrs r0, fpscr", 0xEEF10A10, false},
+    {"svc #0", 0xEF000000, false},
+    {"bkpt #0", 0xE1200070, false},
+    {"nop", 0xE320F000, false},
+    {"udf #0", 0xE7F000F0, false},
+    {"mrc2 p15 (condition 1111)", 0xFE110F10, false},
+};
+
+// The first halfword in the upper 16 bits.
+const WordCase thumbCases[] = {
+    {"mrc p15, 0, r0, c1, c0, 0 (SCTLR)", 0xEE110F10, true},
+    {"mrrc p15, 0, r0, r1, c14 (CNTPCT)", 0xEC510F0E, true},
+    {"mrs r0, spsr", 0xF3FF8000, true},
+    {"msr spsr_fc, r0", 0xF3908900, true},
+    {"mrs r0, r8_usr (banked)", 0xF3E08020, true},
+    {"eret", 0xF3DE8F00, true},
+    {"subs pc, lr, #4", 0xF3DE8F04, true},
+    {"hvc #0", 0xF7E08000, true},
+    {"smc #0", 0xF7F08000, true},
+    {"mrc p15, 0, r0, c13, c0, 3 (glibc's thread pointer)", 0xEE1D0F70, false},
+    {"mrrc p15, 1, r0, r1, c14 (CNTVCT)", 0xEC510F1E, false},
+    {"mrs r0, apsr", 0xF3EF8000, false},
+    {"msr apsr_nzcvq, r0", 0xF3808800, false},
+    {"dmb ish", 0xF3BF8F5B, false},
+    {"nop.w", 0xF3AF8000, false},
+    {"svc #0; nop (16-bit)", 0xDF00BF00, false},
+    {"bkpt #0; nop (16-bit)", 0xBE00BF00, false},
+    {"cpsid i (a no-op for a program)", 0xB672BF00, false},
+};
+
+const WordCase mips64Cases[] = {
+    {"mfc0 $2, $12 (Status)", 0x40026000, true},
+    {"mtc0 $2, $12", 0x40826000, true},
+    {"dmfc0 $2, $14 (EPC)", 0x40227000, true},
+    {"eret", 0x42000018, true},
+    {"di", 0x41606000, true},
+    {"tlbwi", 0x42000002, true},
+    {"wait", 0x42000020, true},
+    {"cache 0x14, 0($4)", 0xBC940000, true},
+    {"syscall", 0x0000000C, false},
+    {"break", 0x0000000D, false},
+    {"teq $2, $0, 7 (gcc's division check)", 0x004001F4, false},
+    {"rdhwr $3, $29 (the thread pointer)", 0x7C03E83B, false},
+    {"sync", 0x0000000F, false},
+    {"mfc1 $2, $f0", 0x44020000, false},
+    {"pref 0, 0($4)", 0xCC800000, false},
+    {"nop", 0x00000000, false},
+};
+
+const WordCase powerCases[] = {
+    {"mfmsr r3", 0x7C6000A6, true},
+    {"mtmsr r3", 0x7C600124, true},
+    {"mtmsrd r3", 0x7C600164, true},
+    {"rfid", 0x4C000024, true},
+    {"hrfid", 0x4C000224, true},
+    {"mfspr r3, SRR0", 0x7C7A02A6, true},
+    {"mtspr SRR0, r3", 0x7C7A03A6, true},
+    {"mfspr r3, SPRG0", 0x7C7042A6, true},
+    {"tlbie r3", 0x7C001A64, true},
+    {"tlbsync", 0x7C00046C, true},
+    {"slbie r3", 0x7C001B64, true},
+    {"slbia", 0x7C0003E4, true},
+    {"slbmte r3, r2", 0x7C601324, true},
+    {"mflr r3", 0x7C6802A6, false},
+    {"mfctr r3", 0x7C6902A6, false},
+    {"mfxer r3", 0x7C6102A6, false},
+    {"mtlr r0", 0x7C0803A6, false},
+    {"mftb r3", 0x7C6C42A6, false},
+    {"mfcr r3", 0x7C600026, false},
+    {"sc", 0x44000002, false},
+    {"trap", 0x7FE00008, false},
+    {"isync", 0x4C00012C, false},
+    {"sync", 0x7C0004AC, false},
+    {"nop", 0x60000000, false},
+};
+
+struct S390xCase {
+    const char* name;
+    std::vector<unsigned char> bytes;
+    bool privileged;
+};
+
+const S390xCase s390xCases[] = {
+    {"ssm 0(%r1)", {0x80, 0x00, 0x10, 0x00}, true},
+    {"lpsw 0(%r1)", {0x82, 0x00, 0x10, 0x00}, true},
+    {"lpswe 0(%r1)", {0xB2, 0xB2, 0x10, 0x00}, true},
+    {"stidp 0(%r1)", {0xB2, 0x02, 0x10, 0x00}, true},
+    {"ptlb", {0xB2, 0x0D, 0x00, 0x00}, true},
+    {"sske %r1, %r2", {0xB2, 0x2B, 0x00, 0x12}, true},
+    {"stfl 0", {0xB2, 0xB1, 0x00, 0x00}, true},
+    {"sigp %r1, %r2, 0", {0xAE, 0x12, 0x00, 0x00}, true},
+    {"lctlg %c0, %c0, 0(%r1)", {0xEB, 0x00, 0x10, 0x00, 0x00, 0x2F}, true},
+    {"stctg %c0, %c0, 0(%r1)", {0xEB, 0x00, 0x10, 0x00, 0x00, 0x25}, true},
+    {"svc 0", {0x0A, 0x00}, false},
+    {"br %r14", {0x07, 0xFE}, false},
+    {"the breakpoint halfword 0001", {0x00, 0x01}, false},
+    {"stck 0(%r1)", {0xB2, 0x05, 0x10, 0x00}, false},
+    {"stfle 0(%r1)", {0xB2, 0xB0, 0x10, 0x00}, false},
+    {"epsw %r1, %r2", {0xB9, 0x8D, 0x00, 0x12}, false},
+    {"lg %r1, 0(%r2)", {0xE3, 0x10, 0x20, 0x00, 0x00, 0x04}, false},
+    {"lmg %r6, %r15, 48(%r15)", {0xEB, 0x6F, 0xF0, 0x30, 0x00, 0x04}, false},
+    {"lpswe cut short", {0xB2, 0xB2}, false},
+    {"lctlg cut short", {0xEB, 0x00, 0x10, 0x00}, false},
+    {"nothing read", {}, false},
 };
 
 const WordCase riscv64Cases[] = {
@@ -125,6 +269,36 @@ TEST(PrivilegedDecoders, Riscv64)
 {
     for (const WordCase& c : riscv64Cases)
         EXPECT_EQ(privilegedRiscv64Word(c.word), c.privileged) << c.name;
+}
+
+TEST(PrivilegedDecoders, Arm)
+{
+    for (const WordCase& c : armCases)
+        EXPECT_EQ(privilegedArmWord(c.word), c.privileged) << c.name;
+}
+
+TEST(PrivilegedDecoders, Thumb)
+{
+    for (const WordCase& c : thumbCases)
+        EXPECT_EQ(privilegedThumbWord(c.word), c.privileged) << c.name;
+}
+
+TEST(PrivilegedDecoders, Mips64)
+{
+    for (const WordCase& c : mips64Cases)
+        EXPECT_EQ(privilegedMips64Word(c.word), c.privileged) << c.name;
+}
+
+TEST(PrivilegedDecoders, Power)
+{
+    for (const WordCase& c : powerCases)
+        EXPECT_EQ(privilegedPowerWord(c.word), c.privileged) << c.name;
+}
+
+TEST(PrivilegedDecoders, S390x)
+{
+    for (const S390xCase& c : s390xCases)
+        EXPECT_EQ(privilegedS390xCode(c.bytes.data(), c.bytes.size()), c.privileged) << c.name;
 }
 
 }  // namespace

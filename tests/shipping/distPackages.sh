@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The packages in dist/ as users get them: the sums check, and each package is
 # unpacked and its program run on the typical dialogue and on an answer that
-# is not a number, and the command-line table replayed on it. Debian packages pass lintian, with no error or warning, and
+# is not a number, and the command-line table replayed on it. Debian packages
+# pass lintian, with no error or warning, and
 # are unpacked with dpkg-deb and run natively or under the qemu of their
 # processor. Zips are unpacked with unzip, their
 # texts checked for CR LF line ends and plain characters, their programs for
@@ -89,6 +90,10 @@ debian() {
     amd64) ;;
     arm64) runner=(qemu-aarch64) ;;
     riscv64) runner=(qemu-riscv64) ;;
+    armhf | armel) runner=(qemu-arm) ;;
+    mips64el) runner=(qemu-mips64el) ;;
+    ppc64el) runner=(qemu-ppc64le) ;;
+    s390x) runner=(qemu-s390x) ;;
     i386) return 0 ;;  # run in the i386 guest below
     *) echo "no way to run $architecture here"; return 1 ;;
   esac
@@ -203,5 +208,5 @@ for zip in "$dist"/*.zip; do
   count=$((count + 1))
 done
 check "the i386 and win32 programs in the i386 guest" guest
-check "eight packages ($count)" test "$count" -eq 8
+check "thirteen packages ($count)" test "$count" -eq 13
 reportChecks "packages"

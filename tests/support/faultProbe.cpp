@@ -1,10 +1,13 @@
 // A program on the calculator's run-time that ends by the fault its first
 // input character names, for the faults the dialogue cannot raise:
 // a access violation, s stack overflow, z floating-point division by zero,
-// b a breakpoint (255), p a privileged instruction (218); on x86 also d
-// integer division by zero (other processors give a result); on aarch64 also
-// i, t and c, system instructions of EL0's space that trap all the same
-// (218); on Windows also h and r (below).
+// b a breakpoint (255), p a privileged instruction (218); d integer
+// division by zero where it faults (x86, s390x and MIPS 200; 32-bit ARM a
+// sent SIGFPE, 136; aarch64, riscv64 and POWER give a result); on aarch64
+// also i, t and c, system instructions of EL0's space that trap all the same
+// (218); g a second privileged instruction on 32-bit ARM, POWER (a system
+// register) and s390x, k CACHE on MIPS (218); on Windows also h and r
+// (below).
 #include <stdint.h>
 
 #include "console/TextStream.h"
@@ -144,6 +147,62 @@ int main(int, char**)
         break;
     case 'p':
         asm volatile("csrw sstatus, zero");
+        break;
+#elif defined(__arm__)
+    // No division instruction on these cores: libgcc's division by zero
+    // raises SIGFPE itself, a sent signal.
+    case 'd':
+        zero = 7 / zero;
+        break;
+    case 'b':
+        asm volatile("bkpt #0");
+        break;
+    case 'p':
+        asm volatile("mrc p15, 0, r0, c1, c0, 0" : : : "r0");
+        break;
+    // The thread pointer as glibc reads it, and then a privileged one.
+    case 'g':
+        asm volatile("mrc p15, 0, r0, c13, c0, 3\n\tmrs r0, spsr" : : : "r0");
+        break;
+#elif defined(__mips__)
+    // gcc checks the divisor with a trap instruction (teq, code 7).
+    case 'd':
+        zero = 7 / zero;
+        break;
+    case 'b':
+        asm volatile("break");
+        break;
+    case 'p':
+        asm volatile("mfc0 $2, $12" : : : "$2");
+        break;
+    case 'k':
+        asm volatile("cache 0x14, 0($29)");
+        break;
+#elif defined(__powerpc64__)
+    case 'b':
+        asm volatile("trap");
+        break;
+    case 'p':
+        asm volatile("mfmsr 3" : : : "r3");
+        break;
+    // A register of the system's: SRR0.
+    case 'g':
+        asm volatile("mfspr 3, 26" : : : "r3");
+        break;
+#elif defined(__s390x__)
+    case 'd':
+        zero = 7 / zero;
+        break;
+    // The halfword 0001, Linux's breakpoint for a debugger: without one an
+    // illegal instruction.
+    case 'b':
+        asm volatile(".short 0x0001");
+        break;
+    case 'p':
+        asm volatile("ssm 0(%%r15)" : : : "memory");
+        break;
+    case 'g':
+        asm volatile("stidp 0(%%r15)" : : : "memory");
         break;
 #endif
 #if defined(_WIN32)
