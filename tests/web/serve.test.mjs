@@ -11,11 +11,13 @@ import { mkdirSync, mkdtempSync, readFileSync, rmSync, truncateSync, writeFileSy
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { brotliDecompressSync, gunzipSync } from 'node:zlib';
-import { startServer, stopServer, webBuild } from './browser/session.mjs';
+import { moduleName, startServer, stopServer, webBuild } from './browser/session.mjs';
 
 const page = readFileSync(join(webBuild, 'index.html'), 'utf8');
 const script = page.match(/src="(skcalc-[0-9A-Z]{8}\.js)"/)[1];
 const sheet = page.match(/href="(skcalc-[0-9A-Z]{8}\.css)"/)[1];
+const program = moduleName();
+const icon = page.match(/icon-192\.[0-9a-f]{16}\.png/)[0];
 const policy = page.match(/<meta http-equiv="Content-Security-Policy" content="([^"]*)">/)[1];
 let server;
 
@@ -49,7 +51,7 @@ test('the copy the request accepts: .br, then .gz, else the file itself', async 
     ['deflate', undefined],
     [undefined, undefined],
   ];
-  for (const file of ['index.html', script, sheet, 'skcalc.wasm', 'LICENSE.txt']) {
+  for (const file of ['index.html', script, sheet, program, 'LICENSE.txt']) {
     const original = readFileSync(join(webBuild, file));
     for (const [accepted, encoding] of table) {
       const answer = await get(file, accepted === undefined ? {} : { 'Accept-Encoding': accepted });
@@ -90,10 +92,10 @@ test('cache headers: hashed files kept for a year, every other file revalidated'
     [sheet, 'public, max-age=31536000, immutable', 'text/css; charset=utf-8'],
     ['', 'no-cache', 'text/html; charset=utf-8'],
     ['index.html', 'no-cache', 'text/html; charset=utf-8'],
-    ['skcalc.wasm', 'no-cache', 'application/wasm'],
+    [program, 'public, max-age=31536000, immutable', 'application/wasm'],
+    [icon, 'public, max-age=31536000, immutable', 'image/png'],
     ['sw.js', 'no-cache', 'text/javascript; charset=utf-8'],
     ['manifest.webmanifest', 'no-cache', 'application/manifest+json'],
-    ['icon-192.png', 'no-cache', 'image/png'],
     ['LICENSE.txt', 'no-cache', 'text/plain; charset=utf-8'],
   ];
   for (const [file, cache, type] of table) {
