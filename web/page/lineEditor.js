@@ -84,10 +84,13 @@ export class LineEditor {
     this.paste(text);
   }
 
-  // The selected part of the line, as its own text.
+  // The selected part of the line, as its own text; with none, a copy takes
+  // the text selected on the screen (Firefox would copy the field's empty
+  // selection, where the caret stays).
   #give(event) {
     const data = event.clipboardData ?? event.dataTransfer;
-    const text = this.#line.selected();
+    let text = this.#line.selected();
+    if (text === '' && event.type === 'copy') text = getSelection().toString();
     if (!data || text === '') return;
     data.setData('text/plain', text);
     if (event.type === 'dragstart') return;

@@ -15,7 +15,7 @@ import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { build } from 'esbuild';
 import { engineNames, startEngine } from './engines.mjs';
-import { startServer, stopServer } from './session.mjs';
+import { startServer, stopServer, webBuild } from './session.mjs';
 
 const corpus = new URL('../../corpus/dialogues.tsv', import.meta.url);
 const escapes = { n: '\n', r: '\r', t: '\t', '\\': '\\' };
@@ -26,6 +26,8 @@ const cases = readFileSync(corpus, 'latin1').split('\n').flatMap((line, index) =
   const [status, input, output] = line.split('\t');
   return [{ line: index + 1, status: Number(status), input: unescape(input), output: unescape(output) }];
 });
+// The program under the name the build gave it.
+const programFile = readFileSync(join(webBuild, 'index.html'), 'utf8').match(/skcalc\.[0-9a-f]{16}\.wasm/)[0];
 const trapProbe = readFileSync(join(process.env.WASM_BUILD ?? 'build-wasm', 'trapProbe.wasm')).toString('base64');
 // The same table as the Node tests' (tests/wasm/nodeTests.py).
 const traps = [
@@ -68,9 +70,9 @@ for (const engineName of engineNames) {
     });
 
     test(`the dialogue corpus through the page's host: ${cases.length} cases`, async () => {
-      const results = await tab.evaluate(async cases => {
+      const results = await tab.evaluate(async (cases, programFile) => {
         const { runProgram, ConsoleInput } = skcalcHost;
-        const module = await WebAssembly.compile(await (await fetch('skcalc.wasm')).arrayBuffer());
+        const module = await WebAssembly.compile(await (await fetch(programFile)).arrayBuffer());
         const results = [];
         for (const { input: text } of cases) {
           const input = new ConsoleInput();
@@ -81,7 +83,7 @@ for (const engineName of engineNames) {
           results.push({ status, output });
         }
         return results;
-      }, cases);
+      }, cases, programFile);
       const failures = cases.flatMap((expected, i) => {
         const got = results[i];
         const shown = got.output.replace(/ at [0-9A-F]{8}\r\n$/, ' at ########\r\n');
@@ -118,17 +120,17 @@ for (const engineName of engineNames) {
     });
 
     test('an error that is no trap: the program could not run, with its message', async () => {
-      const message = await tab.evaluate(async () => {
+      const message = await tab.evaluate(async programFile => {
         const { runProgram, ConsoleInput } = skcalcHost;
         // The screen fails as the program writes its first prompt.
-        const module = await WebAssembly.compile(await (await fetch('skcalc.wasm')).arrayBuffer());
+        const module = await WebAssembly.compile(await (await fetch(programFile)).arrayBuffer());
         try {
           await runProgram(module, new ConsoleInput(), () => { throw new TypeError('no such thing'); });
           return 'ran';
         } catch (error) {
           return error.message;
         }
-      });
+      }, programFile);
       assert.equal(message, 'no such thing');
     });
 
