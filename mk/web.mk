@@ -4,8 +4,9 @@
 # (precompressed copies, cache headers) for a person to open; `make
 # test-browser` drives it in Chromium, Firefox ESR and WebKitGTK (WEB_ENGINES
 # picks some), `make test-web` adds the tests under Node, `make bench-web`
-# measures how soon it shows the first prompt in each engine and Lighthouse's
-# scores. WEB_WASM names another module to put on the page instead of the
+# measures how soon it shows the first prompt in each engine, cold and warm,
+# beside a blank page from the same server, and Lighthouse's scores. The
+# tests' screenshots go to $(WEB_BUILD)-shots, outside the site. WEB_WASM names another module to put on the page instead of the
 # program `make wasm` builds.
 WEB_BUILD ?= build-web
 WEB_PORT ?= 8000
