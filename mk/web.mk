@@ -33,10 +33,11 @@ serve: web ## Serve the site on 127.0.0.1:WEB_PORT (8000) for a person to open.
 test-browser: web ## Drive the page in Chromium, Firefox ESR and WebKitGTK (WEB_ENGINES picks).
 	cmake --build $(WASM_BUILD) -j $(JOBS) --target trapProbe byteProbe
 	WEB_BUILD=$(WEB_BUILD) WASM_BUILD=$(WASM_BUILD) node --test --test-concurrency=1 \
-	  tests/web/browser/page.test.mjs tests/web/browser/host.test.mjs tests/web/browser/offline.test.mjs
+	  tests/web/browser/page.test.mjs tests/web/browser/host.test.mjs tests/web/browser/offline.test.mjs \
+	  tests/web/browser/serviceWorker.test.mjs
 
-test-serve: web ## Test make serve's server: encodings, 304, cache and policy headers.
-	WEB_BUILD=$(WEB_BUILD) node --test tests/web/serve.test.mjs
+test-serve: web ## Test make serve's server and the site's build: headers, refusals, names.
+	WEB_BUILD=$(WEB_BUILD) node --test tests/web/serve.test.mjs tests/web/build.test.mjs
 
 test-web: test-node test-serve test-browser ## Run test-node, test-serve and test-browser.
 
