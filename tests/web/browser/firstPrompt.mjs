@@ -15,8 +15,8 @@
 // page's start steps (module fetched, compiled, instantiated, first output,
 // first prompt painted) and of each file's Resource Timing (fetch start,
 // request sent, first byte and last byte of the response, in ms from the
-// navigation's start) and its size as sent and as its brotli copy on the
-// host. A measurement, not a test: nothing fails on a slow figure.
+// navigation's start), how often one load fetched it, and its size as sent
+// and as its brotli copy on the host. A measurement, not a test: nothing fails on a slow figure.
 // node firstPrompt.mjs BUILD   (WEB_ENGINES picks engines, LOADS the count)
 import { cpSync, mkdtempSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { cpus, loadavg, tmpdir } from 'node:os';
@@ -132,10 +132,12 @@ function report(name, kind, site, page, empty) {
     const names = [...new Set(measured.flatMap(load => load.files.map(file => file.name)))];
     for (const file of names) {
       const entries = measured.flatMap(load => load.files.filter(entry => entry.name === file));
+      const times = median(measured.map(load => load.files.filter(entry => entry.name === file).length));
       const timing = phases.map(phase => `${median(entries.map(entry => entry[phase])).toFixed(1)}`).join(' / ');
       const sizes = `${median(entries.map(entry => entry.encoded))} bytes as sent (${median(entries.map(entry => entry.transfer))} ` +
         `with headers), ${median(entries.map(entry => entry.decoded))} decoded, ${brotliSize(site, file) ?? '-'} with brotli`;
-      console.log(`${name} ${kind}:   ${label} ${file}: start / request / first byte / end ${timing} ms; ${sizes}`);
+      console.log(`${name} ${kind}:   ${label} ${file}${times > 1 ? ` (fetched ${times} times)` : ''}: ` +
+        `start / request / first byte / end ${timing} ms; ${sizes}`);
     }
   }
 }
