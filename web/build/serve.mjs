@@ -73,7 +73,7 @@ function answer(response, status, headers = {}) {
   response.end();
 }
 
-export function serveSite(folder, port = 0) {
+function serveSite(folder, port = 0) {
   const root = resolve(folder);
   const server = createServer(async (request, response) => {
     try {

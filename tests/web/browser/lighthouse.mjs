@@ -1,13 +1,14 @@
 // Lighthouse's four scores for the page, on a phone and on a desktop, from
-// the site's own static host (web/build/serve.mjs), each in a fresh Chromium.
-// A measurement, not a test. node lighthouse.mjs BUILD
+// the site's own static host (web/build/serve.mjs) in a process of its own,
+// each in a fresh Chromium. A measurement, not a test. node lighthouse.mjs BUILD
 import lighthouse from 'lighthouse';
 import desktopConfig from 'lighthouse/core/config/desktop-config.js';
-import { serveSite } from '../../../web/build/serve.mjs';
 import { startEngine } from './engines.mjs';
+import { startServer, stopServer } from './session.mjs';
 
 const categories = ['performance', 'accessibility', 'best-practices', 'seo'];
-const { server, url } = await serveSite(process.argv[2], 0);
+const server = await startServer(process.argv[2]);
+const { url } = server;
 const rows = [];
 try {
   for (const [form, config] of [['mobile', undefined], ['desktop', desktopConfig]]) {
@@ -24,7 +25,7 @@ try {
     }
   }
 } finally {
-  server.close();
+  await stopServer(server);
 }
 console.log('| Form | Performance | Accessibility | Best Practices | SEO | Audits below 0.9 |\n|---|---|---|---|---|---|');
 for (const row of rows) console.log(`| ${row.join(' | ')} |`);
