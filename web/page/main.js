@@ -50,15 +50,18 @@ function markFirstPrompt() {
   observer.observe(shown, { childList: true, subtree: true, characterData: true });
 }
 
-// The tab's and the home screen's icon, fetched once the prompt shows.
+// The tab's and the home screen's icon, fetched once the prompt shows: the
+// second link only once the first has loaded the file, which Firefox would
+// otherwise fetch twice at once.
 function addIcons() {
-  for (const rel of ['icon', 'apple-touch-icon']) {
-    const link = document.createElement('link');
-    link.rel = rel;
-    link.href = 'icon-192.png';
-    if (rel === 'icon') link.type = 'image/png';
-    document.head.append(link);
-  }
+  const link = rel => {
+    const element = document.createElement('link');
+    element.rel = rel;
+    element.href = 'icon-192.png';
+    document.head.append(element);
+    return element;
+  };
+  link('icon').addEventListener('load', () => link('apple-touch-icon'), { once: true });
 }
 
 async function startRun() {

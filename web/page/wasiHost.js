@@ -97,7 +97,7 @@ export async function runProgram(module, input, output) {
     if (from === 'wasi_snapshot_preview1' && kind === 'function')
       imports[from][name] = wasi[name] ?? (() => errnoNosys);
   }
-  exports = (await WebAssembly.instantiate(module, imports)).exports;
+  exports = new WebAssembly.Instance(module, imports).exports;
   performance.mark('skcalc-module-instantiated');
 
   // The export running now: the program, or the report of its trap. A

@@ -15,7 +15,7 @@ import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { build } from 'esbuild';
 import { engineNames, startEngine } from './engines.mjs';
-import { startServer, stopServer, webBuild } from './session.mjs';
+import { moduleName, startServer, stopServer } from './session.mjs';
 
 const corpus = new URL('../../corpus/dialogues.tsv', import.meta.url);
 const escapes = { n: '\n', r: '\r', t: '\t', '\\': '\\' };
@@ -27,7 +27,7 @@ const cases = readFileSync(corpus, 'latin1').split('\n').flatMap((line, index) =
   return [{ line: index + 1, status: Number(status), input: unescape(input), output: unescape(output) }];
 });
 // The program under the name the build gave it.
-const programFile = readFileSync(join(webBuild, 'index.html'), 'utf8').match(/skcalc\.[0-9a-f]{16}\.wasm/)[0];
+const programFile = moduleName();
 const trapProbe = readFileSync(join(process.env.WASM_BUILD ?? 'build-wasm', 'trapProbe.wasm')).toString('base64');
 // The same table as the Node tests' (tests/wasm/nodeTests.py).
 const traps = [

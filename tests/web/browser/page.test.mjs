@@ -2,11 +2,14 @@
 // control characters, wide and combined characters, pasted text, the keys of
 // a console, a second run, a reload with the server gone, screen readers
 // (axe-core, the dialogue as text), the content security policy, a narrow
-// window; the byte probe (WASM_BUILD/byteProbe.wasm) put on a page of its
+// window; a line typed before the program reads, a module or a script that
+// fails to load (from a server of the test's own that holds or fails a
+// file), keys and drops sent as events, and small modules of the page's
+// interface assembled with binaryen's wasm-as; the byte probe (WASM_BUILD/byteProbe.wasm) put on a page of its
 // own, to compare what the console shows for each typed or pasted line with
 // the bytes the program reads; in Chromium, which can emulate one, a phone;
 // and the app's installability. A screenshot of the typical dialogue per
-// engine goes to the build folder.
+// engine goes to the screenshots' folder beside the site (session.mjs).
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
@@ -17,7 +20,7 @@ import { tmpdir } from 'node:os';
 import { extname, join } from 'node:path';
 import { KnownDevices } from 'puppeteer-core';
 import { engineNames, startEngine } from './engines.mjs';
-import { exitStatus, screen, startServer, stopServer, waitForScreen, webBuild } from './session.mjs';
+import { exitStatus, screen, shotFolder, startServer, stopServer, waitForScreen, webBuild } from './session.mjs';
 
 const typicalScreen = 'S=2\nR=3\nN=4\nSK 24.00T=5\nTK 20.00';
 const errorLine = number => new RegExp(`\\nRuntime error ${number} at [0-9A-F]{8}$`);
@@ -272,7 +275,7 @@ for (const engineName of engineNames) {
       await typeKeys(page, '⏎');
       assert.equal(await exitStatus(page), 0);
       await waitForScreen(page, typicalScreen);
-      await page.screenshot(join(webBuild, `typical-dialogue-${engineName}.png`));
+      await page.screenshot(join(shotFolder(), `typical-dialogue-${engineName}.png`));
       await page.close();
     });
 
