@@ -1,13 +1,19 @@
 // The page's first script, inlined into its head by the build (and allowed
 // by its hash): it fetches and compiles the module while the page's own
-// script and style are still on their way, compiling as the bytes come in.
-// The compiled module is kept for every run; main.js takes it from here,
-// and loads it again with skcalcLoad after a failure. A script of the page
-// that fails to load or to run leaves a message in the console.
+// script and style are still on their way. The module is small: compiled
+// at once on the main thread as soon as its bytes are in, it is ready
+// sooner than by a compile in the background, whose end waits for a free
+// main thread (WebKitGTK's until after the first paint, so that the first
+// prompt came a frame later). The compiled module is kept for every run;
+// main.js takes it from here, and loads it again with skcalcLoad after a
+// failure. A script of the page that fails to load or to run leaves a
+// message in the console.
 globalThis.skcalcLoad = async () => {
   const response = await fetch('skcalc.wasm');
   if (!response.ok) throw new Error(`skcalc.wasm: ${response.status} ${response.statusText}`);
-  const module = await WebAssembly.compileStreaming(response);
+  const bytes = await response.arrayBuffer();
+  performance.mark('skcalc-module-fetched');
+  const module = new WebAssembly.Module(bytes);
   performance.mark('skcalc-module-compiled');
   return module;
 };

@@ -72,7 +72,9 @@ async function startRun() {
   editor = new LineEditor(field, screen, input);
   editor.onInterrupt = () => input.interrupt();
   field.hidden = false;
-  field.focus();
+  // Focus makes the engine lay the page out at once: it waits for the
+  // program's first output, so that the output is in the first frame.
+  let focused = false;
   // A character may come in two writes.
   const decoder = new TextDecoder();
   const output = bytes => {
@@ -80,6 +82,10 @@ async function startRun() {
       performance.mark('skcalc-first-output');
     screen.write(decoder.decode(bytes, { stream: true }));
     editor.refresh();
+    if (!focused) {
+      focused = true;
+      field.focus();
+    }
     field.scrollIntoView({ block: 'nearest' });
   };
   const status = document.createElement('span');
