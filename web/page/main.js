@@ -51,17 +51,14 @@ function markFirstPrompt() {
 }
 
 // The tab's and the home screen's icon, fetched once the prompt shows: the
-// second link only once the first has loaded the file, which Firefox would
-// otherwise fetch twice at once.
+// page names an empty one until then, so that no browser asks for
+// /favicon.ico meanwhile.
 function addIcons() {
-  const link = rel => {
-    const element = document.createElement('link');
-    element.rel = rel;
-    element.href = 'icon-192.png';
-    document.head.append(element);
-    return element;
-  };
-  link('icon').addEventListener('load', () => link('apple-touch-icon'), { once: true });
+  document.querySelector('link[rel=icon]').href = 'icon-192.png';
+  const touch = document.createElement('link');
+  touch.rel = 'apple-touch-icon';
+  touch.href = 'icon-192.png';
+  document.head.append(touch);
 }
 
 async function startRun() {
