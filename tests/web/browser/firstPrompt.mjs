@@ -1,22 +1,23 @@
-// How soon the page shows the first prompt in each engine, cold and warm:
-// the time from the start of the navigation to the mark set in the
-// animation frame after the change of the document that shows "S=" (an
-// observer of the document sees the change). Beside the page, in turn within
-// the same run, a blank page whose inline script writes "S=" and marks it
-// the same way. Both come from one server, `make serve`'s (web/build/
-// serve.mjs), in a process of its own, as files of one folder (a copy of the
-// site with the blank page added), each with the same precompressed copies.
-// Cold: each load in a new profile with an empty cache (a new browser context
-// in Chromium and Firefox, a new browser in WebKitGTK). Warm: in one profile
-// per page, loaded once first, so that the page's service worker is installed
-// and the browser's cache is kept; the blank page in a profile of its own the
-// same way. Prints the machine's core count and load, then per engine and
-// kind of load the medians of ten loads and their ratio; the medians of the
-// page's start steps (module fetched, compiled, instantiated, first output,
-// first prompt painted) and of each file's Resource Timing (fetch start,
-// request sent, first byte and last byte of the response, in ms from the
-// navigation's start), how often one load fetched it, and its size as sent
-// and as its brotli copy on the host. A measurement, not a test: nothing fails on a slow figure.
+// How soon the page shows the first prompt in each engine, cold and warm: the
+// time from the start of the navigation to the mark set in the animation frame
+// after the change of the document that shows "S=" (an observer of the
+// document sees the change). Beside the page, in turn within the same run, a
+// blank page whose inline script writes "S=" and marks it the same way. Both
+// come from one server, `make serve`'s (web/build/serve.mjs), in a process of
+// its own, as files of one folder (a copy of the site with the blank page
+// added), each with the same precompressed copies. Cold: each load in a new
+// profile with an empty cache (a new browser context in Chromium and Firefox,
+// a new browser in WebKitGTK). Warm: in one profile per page, loaded once
+// first, so that the page's service worker is installed and the browser's
+// cache is kept; the blank page in a profile of its own the same way. Prints
+// the machine's core count and load, then per engine and kind of load the
+// medians of ten loads and their ratio; the medians of the page's start steps
+// that it marks (module fetched, compiled, instantiated, first output, first
+// prompt painted) and of each file's Resource Timing (fetch start, request
+// sent, first byte and last byte of the response, in ms from the navigation's
+// start), how often one load fetched it, and its size as sent and as its
+// brotli copy on the host. A measurement, not a test: nothing fails on a slow
+// figure.
 // node firstPrompt.mjs BUILD   (WEB_ENGINES picks engines, LOADS the count)
 import { cpSync, mkdtempSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { cpus, loadavg, tmpdir } from 'node:os';
@@ -126,8 +127,9 @@ const prompts = measured => measured.map(load => load.marks['first-prompt']);
 
 function report(name, kind, site, page, empty) {
   console.log(`${name} ${kind}: page ${show(prompts(page))}; blank ${show(prompts(empty))}`);
-  console.log(`${name} ${kind}: start steps, median ms: ${steps.map(step =>
-    `${step} ${median(page.map(load => load.marks[step])).toFixed(0)}`).join(', ')}`);
+  console.log(`${name} ${kind}: start steps, median ms: ${steps
+    .filter(step => page.some(load => load.marks[step] !== undefined))
+    .map(step => `${step} ${median(page.map(load => load.marks[step])).toFixed(0)}`).join(', ')}`);
   for (const [label, measured] of [['page', page], ['blank', empty]]) {
     const names = [...new Set(measured.flatMap(load => load.files.map(file => file.name)))];
     for (const file of names) {
