@@ -7,9 +7,10 @@
 // its own, as files of one folder (a copy of the site with the blank page
 // added), each with the same precompressed copies. Cold: each load in a new
 // profile with an empty cache (a new browser context in Chromium and Firefox,
-// a new browser in WebKitGTK). Warm: in one profile per page, loaded once
-// first, so that the page's service worker is installed and the browser's
-// cache is kept; the blank page in a profile of its own the same way. Prints
+// a new browser in WebKitGTK). Warm: in one profile per page, loaded first
+// until its service worker controls it, so that the worker is installed and
+// the browser's cache is kept; the blank page in a profile of its own the
+// same way. Prints
 // the machine's core count and load, then per engine and kind of load the
 // medians of ten loads and their ratio; the medians of the page's start steps
 // that it marks (module fetched, compiled, instantiated, first output, first
@@ -88,14 +89,23 @@ async function withProfile(name, shared, use) {
 
 const coldLoad = (name, shared, url) => withProfile(name, shared, load => load(url));
 
-// Loaded once to install the worker and fill the caches, then `loads` times.
+// Whether fn holds in the page within ms, asked every 50 ms.
+async function holdsWithin(page, fn, ms) {
+  for (const end = Date.now() + ms; Date.now() < end; await new Promise(resolve => setTimeout(resolve, 50)))
+    if (await page.evaluate(fn)) return true;
+  return false;
+}
+
+// Loaded until the page's worker controls it (a load left before the page
+// registered it leaves none), so that the worker is installed and the caches
+// are filled, then `loads` times.
 function warmLoads(name, shared, url) {
   return withProfile(name, shared, async (load, page) => {
     await load(url);
-    const waitReady = shared.browser ? () => page.waitForFunction(ready, { timeout: 30000, polling: 50 })
-      : () => page.waitFor(ready);
-    await load(url);
-    await waitReady();
+    for (let attempt = 1; !(await holdsWithin(page, ready, 10000)); attempt++) {
+      if (attempt === 5) throw new Error(`${name}: no worker controls ${url} after ${attempt} loads`);
+      await load(url);
+    }
     const measured = [];
     for (let i = 0; i < loads; i++) measured.push(await load(url));
     return measured;
