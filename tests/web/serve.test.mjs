@@ -17,7 +17,8 @@ const page = readFileSync(join(webBuild, 'index.html'), 'utf8');
 const script = page.match(/src="(skcalc-[0-9A-Z]{8}\.js)"/)[1];
 const sheet = page.match(/href="(skcalc-[0-9A-Z]{8}\.css)"/)[1];
 const program = moduleName();
-const icon = page.match(/icon-192\.[0-9a-f]{16}\.png/)[0];
+// The icons are named by the manifest; the page may add its links later.
+const icon = readFileSync(join(webBuild, 'manifest.webmanifest'), 'utf8').match(/icon-192\.[0-9a-f]{16}\.png/)[0];
 const policy = page.match(/<meta http-equiv="Content-Security-Policy" content="([^"]*)">/)[1];
 let server;
 

@@ -19,7 +19,7 @@ const types = {
   '.wasm': 'application/wasm', '.webmanifest': 'application/manifest+json', '.png': 'image/png',
   '.txt': 'text/plain; charset=utf-8',
 };
-// The bundles' names (NAME-HASH.ext) and the module's (NAME.HASH.ext).
+// The bundles' names (NAME-HASH.ext), the module's and the icons' (NAME.HASH.ext).
 const hashed = /(?:-[0-9A-Z]{8}|\.[0-9a-f]{16})\.[a-z]+$/;
 const policyElement = /<meta http-equiv="Content-Security-Policy" content="([^"]*)">/;
 
@@ -53,7 +53,7 @@ function fileInRoot(root, target) {
   }
   if (decoded.includes('\0')) return { status: 400 };
   const file = resolve(root, `.${decoded}`);
-  if (file !== root && !file.startsWith(root + sep)) return { status: 404 };
+  if (file !== root && !file.startsWith(root.endsWith(sep) ? root : root + sep)) return { status: 404 };
   return { file: decoded.endsWith('/') ? join(file, 'index.html') : file };
 }
 

@@ -1,22 +1,24 @@
-// How soon the page shows the first prompt in each engine, cold and warm:
-// the time from the start of the navigation to the mark set in the
-// animation frame after the change of the document that shows "S=" (an
-// observer of the document sees the change). Beside the page, in turn within
-// the same run, a blank page whose inline script writes "S=" and marks it
-// the same way. Both come from one server, `make serve`'s (web/build/
-// serve.mjs), in a process of its own, as files of one folder (a copy of the
-// site with the blank page added), each with the same precompressed copies.
-// Cold: each load in a new profile with an empty cache (a new browser context
-// in Chromium and Firefox, a new browser in WebKitGTK). Warm: in one profile
-// per page, loaded once first, so that the page's service worker is installed
-// and the browser's cache is kept; the blank page in a profile of its own the
-// same way. Prints the machine's core count and load, then per engine and
-// kind of load the medians of ten loads and their ratio; the medians of the
-// page's start steps (module fetched, compiled, instantiated, first output,
-// first prompt painted) and of each file's Resource Timing (fetch start,
-// request sent, first byte and last byte of the response, in ms from the
-// navigation's start), how often one load fetched it, and its size as sent
-// and as its brotli copy on the host. A measurement, not a test: nothing fails on a slow figure.
+// How soon the page shows the first prompt in each engine, cold and warm: the
+// time from the start of the navigation to the mark set in the animation frame
+// after the change of the document that shows "S=" (an observer of the
+// document sees the change). Beside the page, in turn within the same run, a
+// blank page whose inline script writes "S=" and marks it the same way. Both
+// come from one server, `make serve`'s (web/build/serve.mjs), in a process of
+// its own, as files of one folder (a copy of the site with the blank page
+// added), each with the same precompressed copies. Cold: each load in a new
+// profile with an empty cache (a new browser context in Chromium and Firefox,
+// a new browser in WebKitGTK). Warm: in one profile per page, loaded first
+// until its service worker controls it, so that the worker is installed and
+// the browser's cache is kept; the blank page in a profile of its own the
+// same way. Prints
+// the machine's core count and load, then per engine and kind of load the
+// medians of ten loads and their ratio; the medians of the page's start steps
+// that it marks (module fetched, compiled, instantiated, first output, first
+// prompt painted) and of each file's Resource Timing (fetch start, request
+// sent, first byte and last byte of the response, in ms from the navigation's
+// start), how often one load fetched it, and its size as sent and as its
+// brotli copy on the host. A measurement, not a test: nothing fails on a slow
+// figure.
 // node firstPrompt.mjs BUILD   (WEB_ENGINES picks engines, LOADS the count)
 import { cpSync, mkdtempSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { cpus, loadavg, tmpdir } from 'node:os';
@@ -87,14 +89,23 @@ async function withProfile(name, shared, use) {
 
 const coldLoad = (name, shared, url) => withProfile(name, shared, load => load(url));
 
-// Loaded once to install the worker and fill the caches, then `loads` times.
+// Whether fn holds in the page within ms, asked every 50 ms.
+async function holdsWithin(page, fn, ms) {
+  for (const end = Date.now() + ms; Date.now() < end; await new Promise(resolve => setTimeout(resolve, 50)))
+    if (await page.evaluate(fn)) return true;
+  return false;
+}
+
+// Loaded until the page's worker controls it (a load left before the page
+// registered it leaves none), so that the worker is installed and the caches
+// are filled, then `loads` times.
 function warmLoads(name, shared, url) {
   return withProfile(name, shared, async (load, page) => {
     await load(url);
-    const waitReady = shared.browser ? () => page.waitForFunction(ready, { timeout: 30000, polling: 50 })
-      : () => page.waitFor(ready);
-    await load(url);
-    await waitReady();
+    for (let attempt = 1; !(await holdsWithin(page, ready, 10000)); attempt++) {
+      if (attempt === 5) throw new Error(`${name}: no worker controls ${url} after ${attempt} loads`);
+      await load(url);
+    }
     const measured = [];
     for (let i = 0; i < loads; i++) measured.push(await load(url));
     return measured;
@@ -126,8 +137,9 @@ const prompts = measured => measured.map(load => load.marks['first-prompt']);
 
 function report(name, kind, site, page, empty) {
   console.log(`${name} ${kind}: page ${show(prompts(page))}; blank ${show(prompts(empty))}`);
-  console.log(`${name} ${kind}: start steps, median ms: ${steps.map(step =>
-    `${step} ${median(page.map(load => load.marks[step])).toFixed(0)}`).join(', ')}`);
+  console.log(`${name} ${kind}: start steps, median ms: ${steps
+    .filter(step => page.some(load => load.marks[step] !== undefined))
+    .map(step => `${step} ${median(page.map(load => load.marks[step])).toFixed(0)}`).join(', ')}`);
   for (const [label, measured] of [['page', page], ['blank', empty]]) {
     const names = [...new Set(measured.flatMap(load => load.files.map(file => file.name)))];
     for (const file of names) {
