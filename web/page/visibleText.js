@@ -70,7 +70,7 @@ export function unitsOf(text, column = 0) {
   const units = [];
   const add = piece => {
     const shown = shownForm(piece, column);
-    column = columnAfter(shown, column);
+    column = shown === standIn ? column + 1 : columnAfter(shown, column);
     units.push({ text: piece, shown });
   };
   if (ascii.test(text)) {

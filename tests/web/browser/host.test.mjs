@@ -50,6 +50,31 @@ const { outputFiles: [host] } = await build({
   footer: { js: 'globalThis.skcalcHost = skcalcHost;' }, write: false, logLevel: 'warning',
 });
 
+// The page's text of ASCII alone needs no grapheme segmenter, whose data
+// costs time to make at start; other text makes one, once.
+test('the segmenter made only for text that is not ASCII alone, once', async () => {
+  let made = 0;
+  const { Segmenter } = Intl;
+  Intl.Segmenter = class extends Segmenter {
+    constructor(...options) {
+      super(...options);
+      made++;
+    }
+  };
+  try {
+    const { unitsOf, columnAfter } = await import(new URL('visibleText.js', `file://${page}`).href);
+    const ascii = unitsOf('S=2\t3\x01\x7f', 2);
+    assert.deepEqual(ascii.map(unit => unit.shown), ['S', '=', '2', '   ', '3', '^A', '\ufffd']);
+    assert.equal(columnAfter('SK 24.00T=', 0), 10);
+    assert.equal(made, 0, 'no segmenter for ASCII');
+    assert.deepEqual(unitsOf('中e\u0301', 0).map(unit => unit.shown), ['中', 'e\u0301']);
+    unitsOf('👍🏽', 0);
+    assert.equal(made, 1, 'one segmenter for the rest');
+  } finally {
+    Intl.Segmenter = Segmenter;
+  }
+});
+
 for (const engineName of engineNames) {
   describe(engineName, () => {
     let server;
