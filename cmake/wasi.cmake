@@ -10,12 +10,16 @@ target_compile_options(skcalcProduct INTERFACE -fno-trapping-math)
 # address 0 and traps, instead of overwriting the data behind it, and
 # reportTrap tells it from other accesses out of bounds.
 # binaryen's asyncify then lets fd_read suspend the module (a browser waits
-# for a typed line that way); the size pass after it keeps the growth small.
+# for a typed line that way), on the functions that can be on the stack
+# then (cmake/asyncify.cmake), and the size pass after it optimizes the
+# whole. The link itself is not optimized (-O0 at the link keeps clang from
+# running wasm-opt there), so that the functions keep the names the list
+# is made of.
 function(skcalcWasiModule target)
-  target_link_options(${target} PRIVATE -nostartfiles -Wl,--stack-first)
+  target_link_options(${target} PRIVATE -nostartfiles -Wl,--stack-first -O0)
   add_custom_command(TARGET ${target} POST_BUILD
-    COMMAND ${SKCALC_WASM_OPT} $<TARGET_FILE:${target}> --asyncify
-            --pass-arg=asyncify-imports@wasi_snapshot_preview1.fd_read -Oz -o $<TARGET_FILE:${target}>
+    COMMAND ${CMAKE_COMMAND} -DWASM_OPT=${SKCALC_WASM_OPT} -DMODULE=$<TARGET_FILE:${target}>
+            -P ${PROJECT_SOURCE_DIR}/cmake/asyncify.cmake
     VERBATIM)
 endfunction()
 skcalcWasiModule(skcalc)

@@ -4,8 +4,9 @@
 # (precompressed copies, cache headers) for a person to open; `make
 # test-browser` drives it in Chromium, Firefox ESR and WebKitGTK (WEB_ENGINES
 # picks some), `make test-web` adds the tests under Node, `make bench-web`
-# measures how soon it shows the first prompt in each engine and Lighthouse's
-# scores. WEB_WASM names another module to put on the page instead of the
+# measures how soon it shows the first prompt in each engine, cold and warm,
+# beside a blank page from the same server, and Lighthouse's scores. The
+# tests' screenshots go to $(WEB_BUILD)-shots, outside the site. WEB_WASM names another module to put on the page instead of the
 # program `make wasm` builds.
 WEB_BUILD ?= build-web
 WEB_PORT ?= 8000
@@ -32,10 +33,11 @@ serve: web ## Serve the site on 127.0.0.1:WEB_PORT (8000) for a person to open.
 test-browser: web ## Drive the page in Chromium, Firefox ESR and WebKitGTK (WEB_ENGINES picks).
 	cmake --build $(WASM_BUILD) -j $(JOBS) --target trapProbe byteProbe
 	WEB_BUILD=$(WEB_BUILD) WASM_BUILD=$(WASM_BUILD) node --test --test-concurrency=1 \
-	  tests/web/browser/page.test.mjs tests/web/browser/host.test.mjs tests/web/browser/offline.test.mjs
+	  tests/web/browser/page.test.mjs tests/web/browser/host.test.mjs tests/web/browser/offline.test.mjs \
+	  tests/web/browser/serviceWorker.test.mjs
 
-test-serve: web ## Test make serve's server: encodings, 304, cache and policy headers.
-	WEB_BUILD=$(WEB_BUILD) node --test tests/web/serve.test.mjs
+test-serve: web ## Test make serve's server and the site's build: headers, refusals, names.
+	WEB_BUILD=$(WEB_BUILD) node --test tests/web/serve.test.mjs tests/web/build.test.mjs
 
 test-web: test-node test-serve test-browser ## Run test-node, test-serve and test-browser.
 

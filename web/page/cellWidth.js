@@ -7,10 +7,13 @@ const wide = [
   [0xf900, 0xfaff], [0xfe10, 0xfe19], [0xfe30, 0xfe6f], [0xff00, 0xff60], [0xffe0, 0xffe6],
   [0x1f1e6, 0x1f1ff], [0x20000, 0x2fffd], [0x30000, 0x3fffd],
 ];
-const zeroWidth = /^[\p{Mn}\p{Me}\p{Cf}]+$/u;
-const picture = /\p{Emoji_Presentation}|\p{Extended_Pictographic}\ufe0f/u;
+// Made when first needed: ASCII needs no Unicode property tables.
+let zeroWidth = null;
+let picture = null;
 
 export function cellsOfCluster(cluster) {
+  zeroWidth ??= /^[\p{Mn}\p{Me}\p{Cf}]+$/u;
+  picture ??= /\p{Emoji_Presentation}|\p{Extended_Pictographic}\ufe0f/u;
   if (zeroWidth.test(cluster)) return 0;
   if (picture.test(cluster)) return 2;
   const code = cluster.codePointAt(0);

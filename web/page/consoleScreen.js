@@ -1,5 +1,6 @@
 // The console's text: the program's output and the echo of each line handed
-// over, in reading order, in a polite log that serves screen readers itself.
+// over, in reading order, in a polite log that serves screen readers itself:
+// new text is a text node of its own, so that only it is announced.
 // Each line is a span followed by a line break, so that the field where the
 // next line is typed stands right after the last one, at its prompt.
 import { columnAfter } from './visibleText.js';
@@ -45,7 +46,7 @@ export class ConsoleScreen {
       this.#line = document.createElement('span');
       this.#element.append(this.#line);
     }
-    this.#line.textContent += text;
+    this.#line.append(text);
     this.column = columnAfter(text, this.column);
   }
 }

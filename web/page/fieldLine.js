@@ -50,6 +50,13 @@ export class FieldLine {
     this.#render(start + inserted.length);
   }
 
+  // The part of the line the selection covers, each unit it cuts into whole.
+  selected() {
+    const start = this.#textOffset(this.#field.selectionStart, false);
+    const end = Math.max(start, this.#textOffset(this.#field.selectionEnd, true));
+    return this.#text.slice(start, end);
+  }
+
   takeBack() {
     const caret = this.#textOffset(this.#field.selectionEnd, true);
     const unit = this.#unitEndingAt(caret);

@@ -8,10 +8,15 @@
 // line end, or on an empty line ends the input. Pasted text goes in as
 // typed, with each line break an Enter: the paste event brings it, and the
 // field's own insertion, which would drop the line breaks, is cancelled
-// (the paste itself is never refused).
+// (the paste itself is never refused); dropped text alike. Cut, copy and
+// drag take the line's own text, not its shown form. The letter of a
+// control key is the one the layout gives it, or on a layout without Latin
+// letters the one of its place on the keyboard (Ctrl+C on a Russian
+// layout interrupts too).
 //
-// Lines handed over wait until the program asks for one: only then are they
-// echoed on the screen, so pasted lines appear one by one as they are read.
+// Lines ended wait until the program asks for one, even those typed before
+// its first read: only then is each handed over and echoed on the screen,
+// after the prompt, so pasted lines appear one by one as they are read.
 import { FieldLine } from './fieldLine.js';
 import { visibleText } from './visibleText.js';
 
@@ -25,6 +30,8 @@ export class LineEditor {
   #line;
   #waiting = [];
   #escaped = false;
+  // The program waits for a line and none has been handed over since.
+  #asked = false;
   // Called for Ctrl+C.
   onInterrupt = () => {};
 
@@ -33,17 +40,25 @@ export class LineEditor {
     this.#screen = screen;
     this.#input = input;
     this.#line = new FieldLine(field, () => screen.column);
-    input.onWait = () => this.#handOver();
+    input.onWait = () => {
+      this.#asked = true;
+      this.#handOver();
+    };
   }
 
   // The field's events, until the run ends: the listeners are passed on
   // to the editor of the next run.
+  // Escape leaves the console only with the key right after it: a click, a
+  // composition or an on-screen keyboard's input in between cancels it.
   handle(event) {
-    if (event.type === 'keydown') this.#key(event);
-    else if (event.type === 'beforeinput') this.#beforeInput(event);
+    if (event.type === 'keydown') return this.#key(event);
+    this.#escaped = false;
+    if (event.type === 'beforeinput') this.#beforeInput(event);
     else if (event.type === 'input' && !event.isComposing) this.#line.readEdit();
     else if (event.type === 'compositionend') this.#line.readEdit();
     else if (event.type === 'paste') this.paste(event.clipboardData.getData('text/plain'));
+    else if (event.type === 'drop') this.#drop(event);
+    else if (event.type === 'copy' || event.type === 'cut' || event.type === 'dragstart') this.#give(event);
   }
 
   // The program's output moved the prompt: Tab's blanks change.
@@ -60,8 +75,33 @@ export class LineEditor {
     }
   }
 
+  // Dropped text goes in as pasted, at the caret, line breaks as Enter.
+  #drop(event) {
+    const text = event.dataTransfer?.getData('text/plain');
+    if (!text) return;
+    event.preventDefault();
+    this.#field.focus();
+    this.paste(text);
+  }
+
+  // The selected part of the line, as its own text; with none, a copy takes
+  // the text selected on the screen (Firefox would copy the field's empty
+  // selection, where the caret stays).
+  #give(event) {
+    const data = event.clipboardData ?? event.dataTransfer;
+    let text = this.#line.selected();
+    if (text === '' && event.type === 'copy') text = getSelection().toString();
+    if (!data || text === '') return;
+    data.setData('text/plain', text);
+    if (event.type === 'dragstart') return;
+    event.preventDefault();
+    if (event.type === 'cut') this.#line.insert('');
+  }
+
+  // The Enter that ends a composition (keyCode 229 where the engine does
+  // not say it is composing) belongs to the composition.
   #key(event) {
-    if (event.isComposing) return;
+    if (event.isComposing || event.keyCode === 229) return;
     const tabKey = event.key === 'Tab' && !event.ctrlKey && !event.altKey && !event.metaKey;
     if (event.key === 'Escape') {
       this.#escaped = true;
@@ -76,13 +116,14 @@ export class LineEditor {
     } else if (event.key === 'Enter') {
       event.preventDefault();
       this.#enter('\r\n');
-    } else if (event.ctrlKey && !event.altKey && !event.metaKey && /^[a-z]$/i.test(event.key)) {
-      this.#controlKey(event);
+    } else if (event.ctrlKey && !event.altKey && !event.metaKey) {
+      const letter = /^[a-z]$/i.test(event.key) ? event.key.toLowerCase()
+        : /^Key[A-Z]$/.test(event.code ?? '') ? event.code.slice(3).toLowerCase() : null;
+      if (letter) this.#controlKey(event, letter);
     }
   }
 
-  #controlKey(event) {
-    const letter = event.key.toLowerCase();
+  #controlKey(event, letter) {
     if (letter === 'v' || letter === 'x') return;
     if (letter === 'c' && (getSelection().toString() !== '' || this.#field.selectionStart !== this.#field.selectionEnd)) return;
     event.preventDefault();
@@ -130,17 +171,18 @@ export class LineEditor {
     this.#handOver();
   }
 
-  // The lines that waited, while the program can take one, with their echo.
+  // The first line that waited, once the program asks for one, with its echo.
   #handOver() {
-    while (this.#waiting.length > 0 && !this.#input.full) {
+    if (this.#asked && this.#waiting.length > 0 && !this.#input.full) {
+      this.#asked = false;
       const { text, ending } = this.#waiting.shift();
       if (ending === null) {
         this.#input.end();
-        continue;
+      } else {
+        const line = ending === '\r\n' ? text : text + ending;
+        this.#screen.write(visibleText(line, this.#screen.column) + (ending === '\r\n' ? '\n' : ''));
+        this.#input.hand(encoder.encode(text + ending));
       }
-      const line = ending === '\r\n' ? text : text + ending;
-      this.#screen.write(visibleText(line, this.#screen.column) + (ending === '\r\n' ? '\n' : ''));
-      this.#input.hand(encoder.encode(text + ending));
     }
     this.#line.refresh();
   }

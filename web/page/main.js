@@ -1,24 +1,26 @@
 // The page: a console of its own, the program running on it, and after the
 // end of a run its status as the console's last line and a button for the
 // next run. The module is fetched and compiled first (boot.js), while the
-// rest of the page is set up, and kept, so a new run starts at once.
+// rest of the page is set up, and kept, so a new run starts at once; after
+// a failure to load it, the next run loads it again.
 import { runProgram } from './wasiHost.js';
 import { ConsoleInput } from './consoleInput.js';
 import { ConsoleScreen } from './consoleScreen.js';
 import { LineEditor } from './lineEditor.js';
 
 // Fetched and compiled by the boot script in the page's head.
-const program = globalThis.skcalcProgram;
+let program = globalThis.skcalcProgram;
+globalThis.skcalcStarted = true;
 const again = document.getElementById('again');
 const view = document.getElementById('console');
 const field = document.getElementById('line');
 const screen = new ConsoleScreen(document.getElementById('screen'));
-const decoder = new TextDecoder();
 let editor = null;
 let run = 0;
 
-for (const type of ['keydown', 'beforeinput', 'input', 'compositionend', 'paste'])
+for (const type of ['keydown', 'beforeinput', 'input', 'compositionend', 'paste', 'drop', 'copy', 'cut', 'dragstart'])
   field.addEventListener(type, event => editor?.handle(event));
+view.addEventListener('pointerdown', event => editor?.handle(event));
 // A click or tap on the console that selects nothing puts the caret in the
 // field, which opens a phone's on-screen keyboard.
 view.addEventListener('click', () => {
@@ -29,20 +31,34 @@ markFirstPrompt();
 startRun();
 
 // The moment the first prompt is painted, which `make bench-web` reads: the
-// frame after the one whose change shows "S=". Only then is the service
-// worker registered: its install fetches every file again, which would
-// compete with the page's start.
+// frame after the one whose change first shows text, which the program
+// writes (what is typed before it reads is echoed after its prompt). Only
+// then are the icons named and the service worker registered, whatever the
+// screen shows: its install fetches every file again, which would compete
+// with the start.
 function markFirstPrompt() {
   const shown = document.getElementById('screen');
   const observer = new MutationObserver(() => {
-    if (!shown.textContent.startsWith('S=')) return;
+    if (shown.textContent === '') return;
     observer.disconnect();
     requestAnimationFrame(() => {
       performance.mark('skcalc-first-prompt');
+      addIcons();
       navigator.serviceWorker?.register('sw.js').catch(() => {});
     });
   });
   observer.observe(shown, { childList: true, subtree: true, characterData: true });
+}
+
+// The tab's and the home screen's icon, fetched once the prompt shows: the
+// page names an empty one until then, so that no browser asks for
+// /favicon.ico meanwhile.
+function addIcons() {
+  document.querySelector('link[rel=icon]').href = 'icon-192.png';
+  const touch = document.createElement('link');
+  touch.rel = 'apple-touch-icon';
+  touch.href = 'icon-192.png';
+  document.head.append(touch);
 }
 
 async function startRun() {
@@ -53,18 +69,26 @@ async function startRun() {
   editor = new LineEditor(field, screen, input);
   editor.onInterrupt = () => input.interrupt();
   field.hidden = false;
-  field.focus();
+  // Focus makes the engine lay the page out at once: it waits for the
+  // program's first output, so that the output is in the first frame.
+  let focused = false;
+  // A character may come in two writes.
+  const decoder = new TextDecoder();
   const output = bytes => {
     if (thisRun === 1 && performance.getEntriesByName('skcalc-first-output').length === 0)
       performance.mark('skcalc-first-output');
-    screen.write(decoder.decode(bytes));
+    screen.write(decoder.decode(bytes, { stream: true }));
     editor.refresh();
+    if (!focused) {
+      focused = true;
+      field.focus();
+    }
     field.scrollIntoView({ block: 'nearest' });
   };
   const status = document.createElement('span');
   status.id = 'status';
   try {
-    const code = await runProgram(await program, input, output);
+    const code = await runProgram(await loaded(), input, output);
     if (code === null) {
       status.textContent = 'Interrupted by Ctrl+C';
       status.dataset.exitStatus = 'interrupted';
@@ -75,6 +99,7 @@ async function startRun() {
   } catch (error) {
     status.textContent = `The program could not run: ${error.message}`;
   }
+  screen.write(decoder.decode());
   editor = null;
   const hadFocus = document.activeElement === field;
   field.hidden = true;
@@ -82,4 +107,16 @@ async function startRun() {
   again.hidden = false;
   if (hadFocus) again.focus();
   again.scrollIntoView({ block: 'nearest' });
+}
+
+// The compiled module; after a failure to load it, the next run loads it
+// again.
+async function loaded() {
+  program ??= globalThis.skcalcLoad();
+  try {
+    return await program;
+  } catch (error) {
+    program = null;
+    throw error;
+  }
 }

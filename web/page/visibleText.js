@@ -19,22 +19,33 @@ import { cellsOfCluster } from './cellWidth.js';
 const tabStop = 8;
 const standIn = '\ufffd';
 const dottedCircle = '\u25cc';
-const hidden = /^[\p{Cc}\p{Cf}\p{Cs}\p{Zl}\p{Zp}\p{Cn}]$/u;
-const picture = /^\p{Extended_Pictographic}$/u;
-const mark = /^\p{M}/u;
 const joiner = '\u200d';
 const blackFlag = '\u{1f3f4}';
-const tag = /^[\u{e0020}-\u{e007f}]$/u;
-// Made when first needed: the segmenter's data costs time at start.
-let segmenter = null;
+// ASCII alone, which is most of what is typed: each character a piece of
+// its own, in one cell or shown in caret form, with no segmenter and no
+// Unicode property tables, which cost time to make.
+const ascii = /^[\0-\x7f]*$/;
+// Made when first needed, for text that is not ASCII alone.
+let unicode = null;
+
+function unicodeTables() {
+  unicode ??= {
+    segmenter: new Intl.Segmenter(undefined, { granularity: 'grapheme' }),
+    hidden: /^[\p{Cc}\p{Cf}\p{Cs}\p{Zl}\p{Zp}\p{Cn}]$/u,
+    picture: /^\p{Extended_Pictographic}$/u,
+    mark: /^\p{M}/u,
+    tag: /^[\u{e0020}-\u{e007f}]$/u,
+  };
+  return unicode;
+}
 
 function* clustersOf(text) {
-  segmenter ??= new Intl.Segmenter(undefined, { granularity: 'grapheme' });
-  for (const { segment } of segmenter.segment(text)) yield segment;
+  for (const { segment } of unicodeTables().segmenter.segment(text)) yield segment;
 }
 
 // Whether the code point at `index` of the cluster is drawn as part of it.
 function drawnWithin(codePoints, index) {
+  const { hidden, picture, tag } = unicodeTables();
   const character = codePoints[index];
   if (!hidden.test(character)) return true;
   if (character === joiner)
@@ -42,18 +53,30 @@ function drawnWithin(codePoints, index) {
   return tag.test(character) && codePoints[0] === blackFlag;
 }
 
+// How a piece of the text is shown from `column`.
+function shownForm(piece, column) {
+  if (piece === '\t') return ' '.repeat(tabStop - column % tabStop);
+  const code = piece.codePointAt(0);
+  if (code < 0x20) return '^' + String.fromCharCode(code + 0x40);
+  if (code < 0x7f) return piece;
+  if (code === 0x7f) return standIn;
+  const { hidden, mark } = unicodeTables();
+  if (hidden.test(piece)) return standIn;
+  return mark.test(piece) ? dottedCircle + piece : piece;
+}
+
 // The pieces of `text`, each { text, shown }, the first shown at `column`.
 export function unitsOf(text, column = 0) {
   const units = [];
   const add = piece => {
-    let shown;
-    if (piece === '\t') shown = ' '.repeat(tabStop - column % tabStop);
-    else if (piece.codePointAt(0) < 0x20) shown = '^' + String.fromCharCode(piece.codePointAt(0) + 0x40);
-    else if (hidden.test(piece)) shown = standIn;
-    else shown = mark.test(piece) ? dottedCircle + piece : piece;
-    column += piece === '\t' ? shown.length : cellsOfCluster(shown);
+    const shown = shownForm(piece, column);
+    column = shown === standIn ? column + 1 : columnAfter(shown, column);
     units.push({ text: piece, shown });
   };
+  if (ascii.test(text)) {
+    for (const character of text) add(character);
+    return units;
+  }
   for (const cluster of clustersOf(text)) {
     const codePoints = [...cluster];
     let piece = '';
@@ -75,8 +98,10 @@ export function visibleText(text, column = 0) {
   return unitsOf(text, column).map(unit => unit.shown).join('');
 }
 
-// The column after text shown from `column`.
+// The column after text shown from `column`: shown ASCII is one cell a
+// character.
 export function columnAfter(shown, column = 0) {
+  if (ascii.test(shown)) return column + shown.length;
   for (const cluster of clustersOf(shown)) column += cellsOfCluster(cluster);
   return column;
 }

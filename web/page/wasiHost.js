@@ -13,6 +13,12 @@ const filetypeCharacterDevice = 2;
 const asyncifyUnwinding = 1;
 const asyncifyRewinding = 2;
 
+// What the module exports for the host: its memory and start, the report of
+// a trap, and asyncify's functions with the buffer they save the stack in.
+const required = ['memory', '_start', 'reportTrap', 'asyncifyBufferAddress', 'asyncifyBufferSize',
+  'asyncify_get_state', 'asyncify_start_unwind', 'asyncify_stop_unwind', 'asyncify_start_rewind',
+  'asyncify_stop_rewind'];
+
 class ExitStatus {
   constructor(code) { this.code = code; }
 }
@@ -72,7 +78,7 @@ export async function runProgram(module, input, output) {
       return errnoSuccess;
     },
     fd_fdstat_get(fd, statOut) {
-      if (fd > 2) return errnoBadf;
+      if (fd >>> 0 > 2) return errnoBadf;
       bytes(statOut, 24).fill(0);
       const memory = view();
       memory.setUint8(statOut, filetypeCharacterDevice);
@@ -82,13 +88,16 @@ export async function runProgram(module, input, output) {
     },
     proc_exit(code) { throw new ExitStatus(code >>> 0); },
   };
+  const missing = required.filter(name => !WebAssembly.Module.exports(module).some(entry => entry.name === name));
+  if (missing.length > 0)
+    throw new Error(`the module cannot wait for input on this page: it lacks ${missing.join(', ')}`);
   // Any other WASI function the module imports answers that it is not there.
   const imports = { wasi_snapshot_preview1: {} };
   for (const { module: from, name, kind } of WebAssembly.Module.imports(module)) {
     if (from === 'wasi_snapshot_preview1' && kind === 'function')
       imports[from][name] = wasi[name] ?? (() => errnoNosys);
   }
-  exports = (await WebAssembly.instantiate(module, imports)).exports;
+  exports = new WebAssembly.Instance(module, imports).exports;
   performance.mark('skcalc-module-instantiated');
 
   // The export running now: the program, or the report of its trap. A

@@ -15,7 +15,7 @@ import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { build } from 'esbuild';
 import { engineNames, startEngine } from './engines.mjs';
-import { startServer, stopServer } from './session.mjs';
+import { moduleName, startServer, stopServer } from './session.mjs';
 
 const corpus = new URL('../../corpus/dialogues.tsv', import.meta.url);
 const escapes = { n: '\n', r: '\r', t: '\t', '\\': '\\' };
@@ -26,6 +26,8 @@ const cases = readFileSync(corpus, 'latin1').split('\n').flatMap((line, index) =
   const [status, input, output] = line.split('\t');
   return [{ line: index + 1, status: Number(status), input: unescape(input), output: unescape(output) }];
 });
+// The program under the name the build gave it.
+const programFile = moduleName();
 const trapProbe = readFileSync(join(process.env.WASM_BUILD ?? 'build-wasm', 'trapProbe.wasm')).toString('base64');
 // The same table as the Node tests' (tests/wasm/nodeTests.py).
 const traps = [
@@ -48,6 +50,31 @@ const { outputFiles: [host] } = await build({
   footer: { js: 'globalThis.skcalcHost = skcalcHost;' }, write: false, logLevel: 'warning',
 });
 
+// The page's text of ASCII alone needs no grapheme segmenter, whose data
+// costs time to make at start; other text makes one, once.
+test('the segmenter made only for text that is not ASCII alone, once', async () => {
+  let made = 0;
+  const { Segmenter } = Intl;
+  Intl.Segmenter = class extends Segmenter {
+    constructor(...options) {
+      super(...options);
+      made++;
+    }
+  };
+  try {
+    const { unitsOf, columnAfter } = await import(new URL('visibleText.js', `file://${page}`).href);
+    const ascii = unitsOf('S=2\t3\x01\x7f', 2);
+    assert.deepEqual(ascii.map(unit => unit.shown), ['S', '=', '2', '   ', '3', '^A', '\ufffd']);
+    assert.equal(columnAfter('SK 24.00T=', 0), 10);
+    assert.equal(made, 0, 'no segmenter for ASCII');
+    assert.deepEqual(unitsOf('中e\u0301', 0).map(unit => unit.shown), ['中', 'e\u0301']);
+    unitsOf('👍🏽', 0);
+    assert.equal(made, 1, 'one segmenter for the rest');
+  } finally {
+    Intl.Segmenter = Segmenter;
+  }
+});
+
 for (const engineName of engineNames) {
   describe(engineName, () => {
     let server;
@@ -68,9 +95,9 @@ for (const engineName of engineNames) {
     });
 
     test(`the dialogue corpus through the page's host: ${cases.length} cases`, async () => {
-      const results = await tab.evaluate(async cases => {
+      const results = await tab.evaluate(async (cases, programFile) => {
         const { runProgram, ConsoleInput } = skcalcHost;
-        const module = await WebAssembly.compile(await (await fetch('skcalc.wasm')).arrayBuffer());
+        const module = await WebAssembly.compile(await (await fetch(programFile)).arrayBuffer());
         const results = [];
         for (const { input: text } of cases) {
           const input = new ConsoleInput();
@@ -81,7 +108,7 @@ for (const engineName of engineNames) {
           results.push({ status, output });
         }
         return results;
-      }, cases);
+      }, cases, programFile);
       const failures = cases.flatMap((expected, i) => {
         const got = results[i];
         const shown = got.output.replace(/ at [0-9A-F]{8}\r\n$/, ' at ########\r\n');
@@ -118,17 +145,17 @@ for (const engineName of engineNames) {
     });
 
     test('an error that is no trap: the program could not run, with its message', async () => {
-      const message = await tab.evaluate(async () => {
+      const message = await tab.evaluate(async programFile => {
         const { runProgram, ConsoleInput } = skcalcHost;
         // The screen fails as the program writes its first prompt.
-        const module = await WebAssembly.compile(await (await fetch('skcalc.wasm')).arrayBuffer());
+        const module = await WebAssembly.compile(await (await fetch(programFile)).arrayBuffer());
         try {
           await runProgram(module, new ConsoleInput(), () => { throw new TypeError('no such thing'); });
           return 'ran';
         } catch (error) {
           return error.message;
         }
-      });
+      }, programFile);
       assert.equal(message, 'no such thing');
     });
 

@@ -1,13 +1,18 @@
 // Lighthouse's four scores for the page, on a phone and on a desktop, from
-// the site's own static host (web/build/serve.mjs), each in a fresh Chromium.
-// A measurement, not a test. node lighthouse.mjs BUILD
+// the site's own static host (web/build/serve.mjs) in a process of its own,
+// each in a fresh Chromium, with what each audit below 0.9 found. A
+// measurement, not a test. node lighthouse.mjs BUILD
 import lighthouse from 'lighthouse';
 import desktopConfig from 'lighthouse/core/config/desktop-config.js';
-import { serveSite } from '../../../web/build/serve.mjs';
 import { startEngine } from './engines.mjs';
+import { startServer, stopServer } from './session.mjs';
 
 const categories = ['performance', 'accessibility', 'best-practices', 'seo'];
-const { server, url } = await serveSite(process.argv[2], 0);
+// What an audit found, its first three items, to say why it fell short.
+const itemsOf = audit => (audit.details?.items ?? []).slice(0, 3)
+  .map(item => ` (${item.description ?? ''} ${item.url ?? item.sourceLocation?.url ?? ''})`).join('');
+const server = await startServer(process.argv[2]);
+const { url } = server;
 const rows = [];
 try {
   for (const [form, config] of [['mobile', undefined], ['desktop', desktopConfig]]) {
@@ -17,14 +22,14 @@ try {
       const { lhr } = await lighthouse(url, { logLevel: 'error', onlyCategories: categories }, config, page);
       const failing = Object.values(lhr.audits)
         .filter(audit => audit.score !== null && audit.score < 0.9 && audit.scoreDisplayMode !== 'informative')
-        .map(audit => `${audit.id} ${audit.displayValue ?? audit.score}`);
+        .map(audit => `${audit.id} ${audit.displayValue ?? audit.score}${itemsOf(audit)}`);
       rows.push([form, ...categories.map(name => Math.round(lhr.categories[name].score * 100)), failing.join('; ')]);
     } finally {
       await chromium.close();
     }
   }
 } finally {
-  server.close();
+  await stopServer(server);
 }
 console.log('| Form | Performance | Accessibility | Best Practices | SEO | Audits below 0.9 |\n|---|---|---|---|---|---|');
 for (const row of rows) console.log(`| ${row.join(' | ')} |`);

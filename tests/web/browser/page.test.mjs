@@ -2,21 +2,25 @@
 // control characters, wide and combined characters, pasted text, the keys of
 // a console, a second run, a reload with the server gone, screen readers
 // (axe-core, the dialogue as text), the content security policy, a narrow
-// window; the byte probe (WASM_BUILD/byteProbe.wasm) put on a page of its
+// window; a line typed before the program reads, a module or a script that
+// fails to load (from a server of the test's own that holds or fails a
+// file), keys and drops sent as events, and small modules of the page's
+// interface assembled with binaryen's wasm-as; the byte probe (WASM_BUILD/byteProbe.wasm) put on a page of its
 // own, to compare what the console shows for each typed or pasted line with
 // the bytes the program reads; in Chromium, which can emulate one, a phone;
 // and the app's installability. A screenshot of the typical dialogue per
-// engine goes to the build folder.
+// engine goes to the screenshots' folder beside the site (session.mjs).
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { createServer } from 'node:http';
 import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
-import { join } from 'node:path';
+import { extname, join } from 'node:path';
 import { KnownDevices } from 'puppeteer-core';
 import { engineNames, startEngine } from './engines.mjs';
-import { exitStatus, screen, startServer, stopServer, waitForScreen, webBuild } from './session.mjs';
+import { exitStatus, screen, shotFolder, startServer, stopServer, waitForScreen, webBuild } from './session.mjs';
 
 const typicalScreen = 'S=2\nR=3\nN=4\nSK 24.00T=5\nTK 20.00';
 const errorLine = number => new RegExp(`\\nRuntime error ${number} at [0-9A-F]{8}$`);
@@ -83,6 +87,8 @@ const byteCases = [
   // [name, text, shown with 2, its bytes, shown after Backspace and 2, its bytes, typed too]
   ['Tab', '1\t', '1     2', '31 09 32', '12', '31 32', true],
   ['^A', '1\x01', '1^A2', '31 01 32', '12', '31 32', true],
+  ['^A then Tab, to the tab stop after the caret form', '1\x01\t', '1^A   2', '31 01 09 32', '1^A2', '31 01 32', true],
+  ['^A ^B ^E then Tab', '\x01\x02\x05\t', '^A^B^E        2', '01 02 05 09 32', '^A^B^E2', '01 02 05 32', false],
   ['U+009B', '1\u009b', '1\ufffd2', '31 C2 9B 32', '12', '31 32', true],
   ['ESC', '1\x1b', '1^[2', '31 1B 32', '12', '31 32', false],
   ['U+200D after a digit', '5\u200d', '5\ufffd2', '35 E2 80 8D 32', '52', '35 32', true],
@@ -105,10 +111,120 @@ const linePastes = [
   ['CR LF, then Backspace in the last line', '1\r\n2', '⌫3⏎', [['1', '31'], ['3', '33']]],
   ['lone CR, then Backspace in the last line', '1\r👍🏽', '⌫3⏎', [['1', '31'], ['3', '33']]],
 ];
+const buildSite = new URL('../../../web/build/buildSite.mjs', import.meta.url).pathname;
 const probeSite = mkdtempSync(join(tmpdir(), 'skcalc-byte-probe-'));
-execFileSync('node', [new URL('../../../web/build/buildSite.mjs', import.meta.url).pathname, probeSite,
-  join(process.env.WASM_BUILD ?? 'build-wasm', 'byteProbe.wasm')]);
+execFileSync('node', [buildSite, probeSite, join(process.env.WASM_BUILD ?? 'build-wasm', 'byteProbe.wasm')]);
 after(() => rmSync(probeSite, { recursive: true, force: true }));
+
+// Small modules of the page's interface, each on a site of its own. The
+// writer writes 中 in two writes, split within its bytes, then the errno
+// fdstat gives for descriptor -1 as a digit (8: not a descriptor). The
+// reader reads, and lacks asyncify's exports.
+const interfaceExports = `
+  (func (export "reportTrap") (param i32))
+  (func (export "asyncifyBufferAddress") (result i32) (i32.const 1024))
+  (func (export "asyncifyBufferSize") (result i32) (i32.const 1024))`;
+const asyncifyExports = `
+  (func (export "asyncify_get_state") (result i32) (i32.const 0))
+  (func (export "asyncify_start_unwind") (param i32))
+  (func (export "asyncify_stop_unwind"))
+  (func (export "asyncify_start_rewind") (param i32))
+  (func (export "asyncify_stop_rewind"))`;
+const modules = {
+  writer: `(module
+  (import "wasi_snapshot_preview1" "fd_write" (func $fd_write (param i32 i32 i32 i32) (result i32)))
+  (import "wasi_snapshot_preview1" "fd_fdstat_get" (func $fdstat (param i32 i32) (result i32)))
+  (import "wasi_snapshot_preview1" "proc_exit" (func $exit (param i32)))
+  (memory (export "memory") 1)
+  (data (i32.const 16) "\\e4\\b8\\ad=")
+  (func $write (param $at i32) (param $length i32)
+    (i32.store (i32.const 0) (local.get $at))
+    (i32.store (i32.const 4) (local.get $length))
+    (drop (call $fd_write (i32.const 1) (i32.const 0) (i32.const 1) (i32.const 8))))
+  (func (export "_start")
+    (call $write (i32.const 16) (i32.const 2))
+    (call $write (i32.const 18) (i32.const 2))
+    (i32.store8 (i32.const 20) (i32.add (i32.const 48) (call $fdstat (i32.const -1) (i32.const 64))))
+    (call $write (i32.const 20) (i32.const 1))
+    (call $exit (i32.const 0)))${interfaceExports}${asyncifyExports})`,
+  reader: `(module
+  (import "wasi_snapshot_preview1" "fd_read" (func $fd_read (param i32 i32 i32 i32) (result i32)))
+  (memory (export "memory") 1)
+  (func (export "_start")
+    (i32.store (i32.const 0) (i32.const 16))
+    (i32.store (i32.const 4) (i32.const 16))
+    (drop (call $fd_read (i32.const 0) (i32.const 0) (i32.const 1) (i32.const 8))))${interfaceExports})`,
+};
+const moduleSites = {};
+for (const [name, text] of Object.entries(modules)) {
+  const folder = mkdtempSync(join(tmpdir(), `skcalc-${name}-`));
+  writeFileSync(join(folder, 'module.wat'), text);
+  execFileSync('wasm-as', [join(folder, 'module.wat'), '-o', join(folder, 'module.wasm')]);
+  moduleSites[name] = join(folder, 'site');
+  execFileSync('node', [buildSite, moduleSites[name], join(folder, 'module.wasm')]);
+  after(() => rmSync(folder, { recursive: true, force: true }));
+}
+
+// A server of the test's own for the built site, on a free port, whose
+// answer to each file `answer(file)` decides: 200 serves it (after the
+// promise it returns, if any), another status answers with that alone.
+const types = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css',
+  '.wasm': 'application/wasm', '.png': 'image/png', '.webmanifest': 'application/manifest+json' };
+function startHeldServer(answer) {
+  const server = createServer(async (request, response) => {
+    const file = new URL(request.url, 'http://localhost').pathname.slice(1) || 'index.html';
+    const status = await answer(file);
+    let bytes = null;
+    try {
+      if (status === 200 && !file.includes('/')) bytes = readFileSync(join(webBuild, file));
+    } catch {}
+    response.writeHead(bytes ? 200 : status === 200 ? 404 : status,
+      { 'Content-Type': types[extname(file)] ?? 'text/plain', 'Cache-Control': 'no-store' });
+    response.end(bytes);
+  });
+  return new Promise(resolve => server.listen(0, '127.0.0.1',
+    () => resolve({ url: `http://127.0.0.1:${server.address().port}/`, close: () => server.close() })));
+}
+
+// A paste of what the clipboard holds by the keys a person presses:
+// Shift+Insert in Firefox, which takes no synthetic paste, Ctrl+V elsewhere.
+async function pasteKeys(page) {
+  if (page.engine !== 'firefox') return page.control('v');
+  await page.page.keyboard.down('Shift');
+  await page.page.keyboard.press('Insert');
+  await page.page.keyboard.up('Shift');
+}
+
+// What the clipboard holds, pasted into a text area of its own.
+async function clipboardText(page) {
+  await page.evaluate(() => {
+    const reader = document.createElement('textarea');
+    reader.id = 'clipboard-reader';
+    reader.setAttribute('aria-label', 'clipboard');
+    document.body.append(reader);
+    reader.focus();
+  });
+  await pasteKeys(page);
+  return page.evaluate(() => {
+    const reader = document.getElementById('clipboard-reader');
+    reader.remove();
+    return reader.value;
+  });
+}
+
+// An event sent to the field as the engine would send it.
+function sendToField(page, kind, init) {
+  return page.evaluate((kind, init) => {
+    const field = document.getElementById('line');
+    if (kind === 'drop') {
+      const dataTransfer = new DataTransfer();
+      dataTransfer.setData('text/plain', init.text);
+      field.dispatchEvent(new DragEvent('drop', { dataTransfer, bubbles: true, cancelable: true }));
+    } else {
+      field.dispatchEvent(new KeyboardEvent(kind, { bubbles: true, cancelable: true, ...init }));
+    }
+  }, kind, init);
+}
 
 for (const engineName of engineNames) {
   describe(engineName, () => {
@@ -159,7 +275,7 @@ for (const engineName of engineNames) {
       await typeKeys(page, '⏎');
       assert.equal(await exitStatus(page), 0);
       await waitForScreen(page, typicalScreen);
-      await page.screenshot(join(webBuild, `typical-dialogue-${engineName}.png`));
+      await page.screenshot(join(shotFolder(), `typical-dialogue-${engineName}.png`));
       await page.close();
     });
 
@@ -222,11 +338,161 @@ for (const engineName of engineNames) {
       await waitForScreen(page, 'S=2\nR=');
       await page.evaluate(() => getSelection().selectAllChildren(document.getElementById('screen')));
       await page.control('c');
+      assert.match(await clipboardText(page), /^S=2\r?\nR=\s*$/);
       await page.click('#console');
       await typeKeys(page, '3⏎4⏎5⏎⏎');
       assert.equal(await exitStatus(page), 0);
       await waitForScreen(page, typicalScreen);
       await page.close();
+    });
+
+    test('a line typed before the program reads: kept, then handed over and echoed after the prompt', async () => {
+      let release;
+      const held = new Promise(resolve => { release = resolve; });
+      const site = await startHeldServer(async file => {
+        if (file.endsWith('.wasm')) await held;
+        return 200;
+      });
+      const page = await engine.newPage();
+      try {
+        await page.goto(site.url);
+        await page.click('#console');
+        await typeKeys(page, '2⏎3⏎');
+        assert.equal(await screen(page), '', 'nothing shown before the program writes');
+        release();
+        await waitForScreen(page, 'S=2\nR=3\nN=');
+        // Registered once the program has shown its prompt.
+        await page.waitFor(async () => Boolean(await navigator.serviceWorker.getRegistration()));
+        await typeKeys(page, '4⏎5⏎⏎');
+        assert.equal(await exitStatus(page), 0);
+        await waitForScreen(page, typicalScreen);
+      } finally {
+        release();
+        await page.close();
+        site.close();
+      }
+    });
+
+    test('a program that fails to load: the console says so, and the next run loads it again', async () => {
+      let requests = 0;
+      const site = await startHeldServer(file => file.endsWith('.wasm') && ++requests === 1 ? 503 : 200);
+      const page = await engine.newPage();
+      try {
+        await page.goto(site.url);
+        await page.waitFor(() => document.getElementById('status') !== null);
+        assert.match(await page.evaluate(() => document.getElementById('status').textContent),
+          /^The program could not run: skcalc\.[0-9a-f]{16}\.wasm: 503\b/);
+        await page.click('#again');
+        await waitForScreen(page, 'S=');
+        await page.click('#console');
+        await typeKeys(page, '2⏎3⏎4⏎5⏎⏎');
+        assert.equal(await exitStatus(page), 0);
+      } finally {
+        await page.close();
+        site.close();
+      }
+    });
+
+    test("the page's script failing to load leaves a message in the console", async () => {
+      const site = await startHeldServer(file => /^skcalc-.*\.js$/.test(file) ? 404 : 200);
+      const page = await engine.newPage();
+      try {
+        await page.goto(site.url);
+        await waitForScreen(page, /^The page could not start: .*Reload the page to try again\.$/);
+      } finally {
+        await page.close();
+        site.close();
+      }
+    });
+
+    test('the Enter that ends an IME composition (keyCode 229) hands nothing over', async () => {
+      const page = await openPage();
+      await typeKeys(page, '2');
+      await sendToField(page, 'keydown', { key: 'Enter', keyCode: 229 });
+      await typeKeys(page, '3⏎');
+      await waitForScreen(page, 'S=23\nR=');
+      await page.close();
+    });
+
+    test('the control keys on a layout without Latin letters, known by their place', async () => {
+      const page = await openPage();
+      await typeKeys(page, '2⏎');
+      await waitForScreen(page, 'S=2\nR=');
+      await sendToField(page, 'keydown', { key: 'в', code: 'KeyD', ctrlKey: true });
+      await waitForScreen(page, 'S=2\nR=N=SK  0.00T=TK  0.00');
+      assert.equal(await exitStatus(page), 0);
+      await page.close();
+      const second = await openPage();
+      await typeKeys(second, '2');
+      await sendToField(second, 'keydown', { key: 'с', code: 'KeyC', ctrlKey: true });
+      assert.equal(await exitStatus(second), 'interrupted');
+      await waitForScreen(second, 'S=2^C');
+      await second.close();
+    });
+
+    test('dropped text goes in as pasted, each line break an Enter', async () => {
+      const page = await openPage();
+      await sendToField(page, 'drop', { text: '2\n3\r\n4\n5\n\n' });
+      assert.equal(await exitStatus(page), 0);
+      await waitForScreen(page, typicalScreen);
+      await page.close();
+    });
+
+    test('Escape then a click, then Tab: the Tab is typed', async () => {
+      const page = await openPage();
+      await typeKeys(page, '2⎋');
+      await page.click('#console');
+      await typeKeys(page, '⇥3⏎4⏎5⏎6⏎⏎');
+      assert.equal(await exitStatus(page), 0);
+      await waitForScreen(page, 'S=2     3\nR=4\nN=5\nSK 40.00T=6\nTK 30.00');
+      await page.close();
+    });
+
+    test('output is appended to the log as new text, never rewritten', async () => {
+      const page = await openPage();
+      await page.evaluate(() => {
+        window.removedText = [];
+        new MutationObserver(records => {
+          for (const record of records)
+            for (const node of record.removedNodes) window.removedText.push(node.textContent);
+        }).observe(document.getElementById('screen'), { childList: true, subtree: true, characterData: true });
+        window.changedText = 0;
+        new MutationObserver(records => { window.changedText += records.length; })
+          .observe(document.getElementById('screen'), { characterData: true, subtree: true });
+      });
+      await typeKeys(page, '2⏎3⏎4⏎5⏎⏎');
+      assert.equal(await exitStatus(page), 0);
+      assert.deepEqual(await page.evaluate(() => [window.removedText, window.changedText]), [[], 0]);
+      await page.close();
+    });
+
+    describe("modules of the page's interface", () => {
+      const servers = {};
+
+      before(async () => {
+        for (const [name, folder] of Object.entries(moduleSites)) servers[name] = await startServer(folder);
+      });
+
+      after(async () => {
+        for (const server of Object.values(servers)) await stopServer(server);
+      });
+
+      test('a character split across two writes shown whole; descriptor -1 is no descriptor', async () => {
+        const page = await engine.newPage();
+        await page.goto(servers.writer.url);
+        assert.equal(await exitStatus(page), 0);
+        await waitForScreen(page, '中=8');
+        await page.close();
+      });
+
+      test('a module without asyncify: the console says the page cannot run it', async () => {
+        const page = await engine.newPage();
+        await page.goto(servers.reader.url);
+        await page.waitFor(() => document.getElementById('status') !== null);
+        assert.match(await page.evaluate(() => document.getElementById('status').textContent),
+          /^The program could not run: the module cannot wait for input on this page: it lacks asyncify_get_state, /);
+        await page.close();
+      });
     });
 
     test('the button starts a second run', async () => {
@@ -352,6 +618,19 @@ for (const engineName of engineNames) {
         }
       }
 
+      test('a line cut, then pasted back: the same bytes, not its shown form', async () => {
+        const before = await atPrompt();
+        await typeKeys(page, '1^A⇥2');
+        await page.evaluate(() => document.getElementById('line').select());
+        await page.control('x');
+        assert.equal(await page.evaluate(() => document.getElementById('line').value), '');
+        assert.equal(await clipboardText(page), '1\x01\t2');
+        await page.click('#console');
+        await pasteKeys(page);
+        await typeKeys(page, '⏎');
+        await waitForScreen(page, before + answered([['1^A   2', '31 01 09 32']]));
+      });
+
       for (const [name, pasted, typed, lines] of linePastes) {
         test(`lines pasted with ${name}`, async () => {
           const before = await atPrompt();
@@ -437,13 +716,18 @@ for (const engineName of engineNames) {
       await typeKeys(page, '2⏎3⏎4⏎5⏎⏎');
       assert.equal(await exitStatus(page), 0);
       const texts = [];
-      const walk = node => {
+      // The log's text, which new output extends by text nodes of its own,
+      // read line by line as a screen reader reads it.
+      let log = '';
+      const walk = (node, inLog) => {
         if (node.name) texts.push(`${node.role}: ${node.name}`);
-        for (const child of node.children ?? []) walk(child);
+        if (inLog && node.role === 'StaticText') log += node.name;
+        if (inLog && node.role === 'LineBreak') log += '\n';
+        for (const child of node.children ?? []) walk(child, inLog || node.role === 'log');
       };
       walk(await page.page.accessibility.snapshot());
-      for (const line of ['S=2', 'R=3', 'N=4', 'SK 24.00T=5', 'TK 20.00', 'Exit status 0'])
-        assert.ok(texts.some(text => text.endsWith(`: ${line}`)), `${line} in ${JSON.stringify(texts)}`);
+      assert.deepEqual(log.split('\n'), ['S=2', 'R=3', 'N=4', 'SK 24.00T=5', 'TK 20.00', 'Exit status 0'],
+        JSON.stringify(texts));
       assert.ok(texts.includes('heading: skcalc'), JSON.stringify(texts));
       await page.close();
     });

@@ -2,9 +2,24 @@
 // on a free port of 127.0.0.1, and readers of what the page shows, for a page
 // of any engine (engines.mjs).
 import { spawn } from 'node:child_process';
+import { mkdirSync, readFileSync } from 'node:fs';
+import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
 export const webBuild = process.env.WEB_BUILD ?? 'build-web';
+
+// Where the tests' screenshots go: beside the site, never in it, since the
+// site's folder is what is copied to a host.
+export function shotFolder() {
+  const folder = process.env.WEB_SHOTS ?? `${webBuild.replace(/\/+$/, '')}-shots`;
+  mkdirSync(folder, { recursive: true });
+  return folder;
+}
+
+// The name the built page gives the program (skcalc.HASH.wasm).
+export function moduleName(folder = webBuild) {
+  return readFileSync(join(folder, 'index.html'), 'utf8').match(/skcalc\.[0-9a-f]{16}\.wasm/)[0];
+}
 
 const serve = fileURLToPath(new URL('../../../web/build/serve.mjs', import.meta.url));
 
