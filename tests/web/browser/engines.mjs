@@ -20,12 +20,14 @@ const chromiumFlags = ['--headless', '--no-sandbox', '--disable-gpu', '--disable
 const miniBrowser = '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser';
 const timeout = 15000;
 
-export async function startEngine(name) {
+// `quiet` leaves the driver's watch on the network off (puppeteer follows
+// every request and keeps each response's body otherwise), for measuring.
+export async function startEngine(name, { quiet = false } = {}) {
   if (name === 'chromium') return startPuppeteer(name, {
-    executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium', args: chromiumFlags,
+    executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium', args: chromiumFlags, networkEnabled: !quiet,
   });
   if (name === 'firefox') return startPuppeteer(name, {
-    browser: 'firefox', executablePath: process.env.FIREFOX ?? '/usr/bin/firefox-esr',
+    browser: 'firefox', executablePath: process.env.FIREFOX ?? '/usr/bin/firefox-esr', networkEnabled: !quiet,
   });
   if (name === 'webkit') return startWebKit();
   throw new Error(`no such engine: ${name}`);

@@ -7,7 +7,9 @@
 // its own, as files of one folder (a copy of the site with the blank page
 // added), each with the same precompressed copies. Cold: each load in a new
 // profile with an empty cache (a new browser context in Chromium and Firefox,
-// a new browser in WebKitGTK). Warm: in one profile per page, loaded first
+// a new browser in WebKitGTK), with the driver's watch on the network off,
+// which otherwise delays each of the page's requests and not the blank
+// page's, which makes none. Warm: in one profile per page, loaded first
 // until its service worker controls it, so that the worker is installed and
 // the browser's cache is kept; the blank page in a profile of its own the
 // same way. Prints
@@ -160,7 +162,7 @@ const rows = [];
 console.log(`machine: ${machine()}`);
 try {
   for (const name of engineNames) {
-    const shared = name === 'webkit' ? {} : await startEngine(name);
+    const shared = name === 'webkit' ? {} : await startEngine(name, { quiet: true });
     try {
       const cold = { page: [], empty: [] };
       for (let i = 0; i < loads; i++) {
