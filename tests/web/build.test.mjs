@@ -9,15 +9,24 @@ import { existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, 
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { moduleName, webBuild } from './browser/session.mjs';
+import { moduleOf, webBuild } from './browser/session.mjs';
 
 const buildSite = fileURLToPath(new URL('../../web/build/buildSite.mjs', import.meta.url));
-const program = join(webBuild, moduleName());
-const built = out => spawnSync(process.execPath, [buildSite, out, program], { encoding: 'utf8' });
-
-test('a folder the build did not make is refused and left as it is', () => {
+const built = (out, program) => spawnSync(process.execPath, [buildSite, out, program], { encoding: 'utf8' });
+// The program of the built site, in a file of the test's own.
+function withProgram(use) {
   const scratch = mkdtempSync(join(tmpdir(), 'skcalc-build-'));
   try {
+    const program = join(scratch, 'program.wasm');
+    writeFileSync(program, moduleOf());
+    return use(scratch, out => built(out, program));
+  } finally {
+    rmSync(scratch, { recursive: true, force: true });
+  }
+}
+
+test('a folder the build did not make is refused and left as it is', () => {
+  withProgram((scratch, built) => {
     const table = [
       ['a file of its own', folder => writeFileSync(join(folder, 'notes.txt'), 'mine')],
       ['a page of its own', folder => writeFileSync(join(folder, 'index.html'), 'mine')],
@@ -36,14 +45,11 @@ test('a folder the build did not make is refused and left as it is', () => {
     writeFileSync(file, 'mine');
     assert.notEqual(built(file).status, 0);
     assert.equal(readFileSync(file, 'utf8'), 'mine');
-  } finally {
-    rmSync(scratch, { recursive: true, force: true });
-  }
+  });
 });
 
 test('a new, an empty and its own earlier folder are built, the earlier one replaced', () => {
-  const scratch = mkdtempSync(join(tmpdir(), 'skcalc-build-'));
-  try {
+  withProgram((scratch, built) => {
     const empty = join(scratch, 'empty');
     mkdirSync(empty);
     for (const folder of [join(scratch, 'new', 'site'), empty]) {
@@ -53,20 +59,27 @@ test('a new, an empty and its own earlier folder are built, the earlier one repl
     writeFileSync(join(empty, 'left-over.txt'), 'old');
     assert.equal(built(empty).status, 0);
     assert.equal(existsSync(join(empty, 'left-over.txt')), false);
-  } finally {
-    rmSync(scratch, { recursive: true, force: true });
-  }
+  });
 });
 
-test('the page names the module and icons of its own build, by their content', () => {
-  const page = readFileSync(join(webBuild, 'index.html'), 'utf8');
-  const texts = ['index.html', 'manifest.webmanifest', page.match(/src="(skcalc-[0-9A-Z]{8}\.js)"/)[1]]
-    .map(file => readFileSync(join(webBuild, file), 'utf8')).join('\n');
-  assert.doesNotMatch(texts, /skcalc\.wasm|icon-\d+\.png/);
-  const names = [...new Set(texts.match(/(?:skcalc|icon-\d+)\.[0-9a-f]{16}\.(?:wasm|png)/g))];
-  assert.ok(names.some(name => name.endsWith('.wasm')) && names.filter(name => name.endsWith('.png')).length === 2, `${names}`);
-  for (const name of names) {
-    const hash = createHash('sha256').update(readFileSync(join(webBuild, name))).digest('hex');
-    assert.equal(name.split('.')[1], hash.slice(0, 16), name);
-  }
+test('the page holds the module it was built with and needs no other file to start; it names the icons by their content', () => {
+  withProgram((scratch, built) => {
+    // The program with a custom section added: bytes no other build has.
+    const name = Buffer.from('skcalc-test');
+    const program = Buffer.concat([moduleOf(), Buffer.from([0, name.length + 2, name.length]), name, Buffer.from([1])]);
+    writeFileSync(join(scratch, 'program.wasm'), program);
+    const site = join(scratch, 'site');
+    assert.equal(built(site).status, 0);
+    assert.ok(moduleOf(site).equals(program));
+    const page = readFileSync(join(site, 'index.html'), 'utf8');
+    assert.doesNotMatch(page, /<script[^>]*\ssrc=|<link[^>]*rel="stylesheet"|\.wasm/);
+    const texts = [page, readFileSync(join(site, 'manifest.webmanifest'), 'utf8')].join('\n');
+    assert.doesNotMatch(texts, /icon-\d+\.png/);
+    const names = [...new Set(texts.match(/icon-\d+\.[0-9a-f]{16}\.png/g))];
+    assert.equal(names.length, 2, `${names}`);
+    for (const file of names) {
+      const hash = createHash('sha256').update(readFileSync(join(site, file))).digest('hex');
+      assert.equal(file.split('.')[1], hash.slice(0, 16), file);
+    }
+  });
 });

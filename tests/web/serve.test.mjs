@@ -11,12 +11,9 @@ import { mkdirSync, mkdtempSync, readFileSync, rmSync, truncateSync, writeFileSy
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { brotliDecompressSync, gunzipSync } from 'node:zlib';
-import { moduleName, startServer, stopServer, webBuild } from './browser/session.mjs';
+import { startServer, stopServer, webBuild } from './browser/session.mjs';
 
 const page = readFileSync(join(webBuild, 'index.html'), 'utf8');
-const script = page.match(/src="(skcalc-[0-9A-Z]{8}\.js)"/)[1];
-const sheet = page.match(/href="(skcalc-[0-9A-Z]{8}\.css)"/)[1];
-const program = moduleName();
 // The icons are named by the manifest; the page may add its links later.
 const icon = readFileSync(join(webBuild, 'manifest.webmanifest'), 'utf8').match(/icon-192\.[0-9a-f]{16}\.png/)[0];
 const policy = page.match(/<meta http-equiv="Content-Security-Policy" content="([^"]*)">/)[1];
@@ -52,7 +49,7 @@ test('the copy the request accepts: .br, then .gz, else the file itself', async 
     ['deflate', undefined],
     [undefined, undefined],
   ];
-  for (const file of ['index.html', script, sheet, program, 'LICENSE.txt']) {
+  for (const file of ['index.html', 'sw.js', 'manifest.webmanifest', 'LICENSE.txt']) {
     const original = readFileSync(join(webBuild, file));
     for (const [accepted, encoding] of table) {
       const answer = await get(file, accepted === undefined ? {} : { 'Accept-Encoding': accepted });
@@ -69,31 +66,28 @@ test('the copy the request accepts: .br, then .gz, else the file itself', async 
 
 test('304 on a matching tag, for each copy; the whole file on another', async () => {
   for (const encoding of ['br', 'gzip', 'identity']) {
-    const first = await get(script, { 'Accept-Encoding': encoding });
+    const first = await get('index.html', { 'Accept-Encoding': encoding });
     const tag = first.headers.etag;
     assert.match(tag, /^"[^"]+"$/);
     for (const given of [tag, `W/${tag}`, `"other", ${tag}`, '*']) {
-      const again = await get(script, { 'Accept-Encoding': encoding, 'If-None-Match': given });
+      const again = await get('index.html', { 'Accept-Encoding': encoding, 'If-None-Match': given });
       assert.equal(again.status, 304, `${encoding}, If-None-Match: ${given}`);
       assert.equal(again.body.length, 0);
       assert.equal(again.headers.etag, tag);
     }
-    const other = await get(script, { 'Accept-Encoding': encoding, 'If-None-Match': '"other"' });
+    const other = await get('index.html', { 'Accept-Encoding': encoding, 'If-None-Match': '"other"' });
     assert.equal(other.status, 200);
     assert.ok(other.body.length > 0);
   }
   const tags = new Set();
-  for (const encoding of ['br', 'gzip', 'identity']) tags.add((await get(script, { 'Accept-Encoding': encoding })).headers.etag);
+  for (const encoding of ['br', 'gzip', 'identity']) tags.add((await get('index.html', { 'Accept-Encoding': encoding })).headers.etag);
   assert.equal(tags.size, 3, 'each copy has a tag of its own');
 });
 
 test('cache headers: hashed files kept for a year, every other file revalidated', async () => {
   const table = [
-    [script, 'public, max-age=31536000, immutable', 'text/javascript; charset=utf-8'],
-    [sheet, 'public, max-age=31536000, immutable', 'text/css; charset=utf-8'],
     ['', 'no-cache', 'text/html; charset=utf-8'],
     ['index.html', 'no-cache', 'text/html; charset=utf-8'],
-    [program, 'public, max-age=31536000, immutable', 'application/wasm'],
     [icon, 'public, max-age=31536000, immutable', 'image/png'],
     ['sw.js', 'no-cache', 'text/javascript; charset=utf-8'],
     ['manifest.webmanifest', 'no-cache', 'application/manifest+json'],
@@ -114,7 +108,7 @@ test("the page's policy as a header, with frame-ancestors 'none'; other files wi
       assert.equal(answer.headers['content-security-policy'], `${policy}; frame-ancestors 'none'`);
     }
   }
-  assert.equal((await get(script)).headers['content-security-policy'], undefined);
+  for (const file of [icon, 'sw.js']) assert.equal((await get(file)).headers['content-security-policy'], undefined, file);
 });
 
 test('what is not there or not allowed', async () => {

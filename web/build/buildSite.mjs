@@ -1,12 +1,11 @@
 // Builds the page as a static site: node web/build/buildSite.mjs OUT WASM
-// The page's boot script inlined into its head, its other scripts in one
-// minified module (skcalc-HASH.js), its styles in one sheet
-// (skcalc-HASH.css), the page, its manifest and icons, the program, the
-// service worker that stores exactly these files, the project's licence, and
-// beside every text file and the program a .br and a .gz copy for servers
-// that send those. The program and the icons are named after their content
-// (skcalc.HASH.wasm), and every built file that names them names that, so a
-// page always loads the program of its own build.
+// The page holds all it needs to start: its boot script with the program
+// (WASM) in it, its styles and its other scripts, each minified; beside it
+// its manifest and icons, the service worker that stores exactly these
+// files, the project's licence, and beside every text file a .br and a .gz
+// copy for servers that send those. The icons are named after their content
+// (icon-192.HASH.png), and every built file that names them names that; a
+// page always runs the program of its own build, since it holds it.
 // OUT is a folder this build made before (it holds the mark below), an empty
 // folder, or one that does not exist yet: any other is refused, not emptied.
 import { build, transform } from 'esbuild';
@@ -42,35 +41,35 @@ const named = (file, bytes) => {
   renamed[file] = `${file.slice(0, dot)}.${sha256(bytes).digest('hex').slice(0, 16)}${file.slice(dot)}`;
   written[renamed[file]] = bytes;
 };
-named('skcalc.wasm', readFileSync(wasm));
 for (const side of [192, 512]) named(`icon-${side}.png`, iconPng(side));
 const renaming = new RegExp([...Object.keys(renamed)].map(name => name.replaceAll('.', '\\.')).join('|'), 'g');
 const rename = text => text.replace(renaming, name => renamed[name]);
 
-// The bundles, their names then taken from their final content (NAME-HASH,
-// eight of [0-9A-Z]), so that a host may keep them for good.
+// The page holds all it needs before its first prompt, so that nothing
+// stands between its own arrival and the start: the boot script, with the
+// program in base64 (which the engines turn into bytes fast), in its head;
+// its styles, bundled, in one style element; its other scripts in one
+// bundle at the end of its body. Every one is minified, and the page's
+// content security policy allows exactly these, by their hashes.
 const bundled = {};
-for (const entry of ['main.js', 'skcalc.css']) {
+for (const [entry, format] of [['main.js', 'iife'], ['skcalc.css', undefined]]) {
   const { outputFiles } = await build({
-    entryPoints: { skcalc: join(page, entry) }, bundle: true, format: 'esm', minify: true, target: ['es2022'],
+    entryPoints: { skcalc: join(page, entry) }, bundle: true, format, minify: true, target: ['es2022'],
     legalComments: 'none', outdir: out, write: false, logLevel: 'warning',
   });
-  const text = rename(outputFiles[0].text);
-  const extension = entry.endsWith('.js') ? 'js' : 'css';
-  const hash = BigInt(`0x${sha256(text).digest('hex').slice(0, 10)}`).toString(36).toUpperCase().padStart(8, '0').slice(-8);
-  bundled[`skcalc.${extension}`] = `skcalc-${hash}.${extension}`;
-  written[bundled[`skcalc.${extension}`]] = text;
+  bundled[entry] = rename(outputFiles[0].text.trim());
 }
-// The boot script goes into the page's head, minified, and the page's
-// content security policy allows exactly it, by its hash.
 const { code: boot } = await transform(readFileSync(join(page, 'boot.js'), 'utf8'),
   { minify: true, target: 'es2022', legalComments: 'none' });
-const bootScript = rename(boot.trim());
+const bootScript = boot.trim().replace('@MODULE@', () => readFileSync(wasm).toString('base64'));
+const hash = text => sha256(text).digest('base64');
 written['index.html'] = rename(readFileSync(join(page, 'index.html'), 'utf8'))
+  .replace('@BOOT@', hash(bootScript))
+  .replace('@MAIN@', hash(bundled['main.js']))
+  .replace('@STYLE@', hash(bundled['skcalc.css']))
   .replace('/* boot.js */', () => bootScript)
-  .replace('@BOOT@', sha256(bootScript).digest('base64'))
-  .replace('src="skcalc.js"', `src="${bundled['skcalc.js']}"`)
-  .replace('href="skcalc.css"', `href="${bundled['skcalc.css']}"`);
+  .replace('/* skcalc.css */', () => bundled['skcalc.css'])
+  .replace('/* main.js */', () => bundled['main.js']);
 written['manifest.webmanifest'] = rename(readFileSync(join(page, 'manifest.webmanifest'), 'utf8'));
 for (const [file, content] of Object.entries(written)) writeFileSync(join(out, file), content);
 // The project's licence with the notices of the C library and compiler
@@ -85,7 +84,7 @@ writeFileSync(join(out, 'sw.js'), readFileSync(join(page, 'sw.js'), 'utf8')
   .replace('@BUILD@', digest.digest('hex').slice(0, 16))
   .replace('@FILES@', JSON.stringify(['./', ...stored])));
 
-const compressible = /\.(?:html|js|css|wasm|webmanifest|txt)$/;
+const compressible = /\.(?:html|js|webmanifest|txt)$/;
 for (const file of readdirSync(out).filter(name => compressible.test(name))) {
   const bytes = readFileSync(join(out, file));
   writeFileSync(join(out, `${file}.gz`), gzipSync(bytes, { level: 9 }));

@@ -1,14 +1,14 @@
 // The page: a console of its own, the program running on it, and after the
 // end of a run its status as the console's last line and a button for the
-// next run. The module is fetched and compiled first (boot.js), while the
-// rest of the page is set up, and kept, so a new run starts at once; after
-// a failure to load it, the next run loads it again.
+// next run. The module is compiled first (boot.js, from the bytes the page
+// holds), and kept, so a new run starts at once; after a failure to load
+// it, the next run loads it again.
 import { runProgram } from './wasiHost.js';
 import { ConsoleInput } from './consoleInput.js';
 import { ConsoleScreen } from './consoleScreen.js';
 import { LineEditor } from './lineEditor.js';
 
-// Fetched and compiled by the boot script in the page's head.
+// Compiled by the boot script in the page's head.
 let program = globalThis.skcalcProgram;
 globalThis.skcalcStarted = true;
 const again = document.getElementById('again');

@@ -15,7 +15,7 @@ import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { build } from 'esbuild';
 import { engineNames, startEngine } from './engines.mjs';
-import { moduleName, startServer, stopServer } from './session.mjs';
+import { moduleOf, startServer, stopServer } from './session.mjs';
 
 const corpus = new URL('../../corpus/dialogues.tsv', import.meta.url);
 const escapes = { n: '\n', r: '\r', t: '\t', '\\': '\\' };
@@ -26,8 +26,8 @@ const cases = readFileSync(corpus, 'latin1').split('\n').flatMap((line, index) =
   const [status, input, output] = line.split('\t');
   return [{ line: index + 1, status: Number(status), input: unescape(input), output: unescape(output) }];
 });
-// The program under the name the build gave it.
-const programFile = moduleName();
+// The program the built page holds.
+const program = moduleOf().toString('base64');
 const trapProbe = readFileSync(join(process.env.WASM_BUILD ?? 'build-wasm', 'trapProbe.wasm')).toString('base64');
 // The same table as the Node tests' (tests/wasm/nodeTests.py).
 const traps = [
@@ -95,9 +95,9 @@ for (const engineName of engineNames) {
     });
 
     test(`the dialogue corpus through the page's host: ${cases.length} cases`, async () => {
-      const results = await tab.evaluate(async (cases, programFile) => {
+      const results = await tab.evaluate(async (cases, program) => {
         const { runProgram, ConsoleInput } = skcalcHost;
-        const module = await WebAssembly.compile(await (await fetch(programFile)).arrayBuffer());
+        const module = await WebAssembly.compile(Uint8Array.from(atob(program), c => c.charCodeAt(0)));
         const results = [];
         for (const { input: text } of cases) {
           const input = new ConsoleInput();
@@ -108,7 +108,7 @@ for (const engineName of engineNames) {
           results.push({ status, output });
         }
         return results;
-      }, cases, programFile);
+      }, cases, program);
       const failures = cases.flatMap((expected, i) => {
         const got = results[i];
         const shown = got.output.replace(/ at [0-9A-F]{8}\r\n$/, ' at ########\r\n');
@@ -145,17 +145,17 @@ for (const engineName of engineNames) {
     });
 
     test('an error that is no trap: the program could not run, with its message', async () => {
-      const message = await tab.evaluate(async programFile => {
+      const message = await tab.evaluate(async program => {
         const { runProgram, ConsoleInput } = skcalcHost;
         // The screen fails as the program writes its first prompt.
-        const module = await WebAssembly.compile(await (await fetch(programFile)).arrayBuffer());
+        const module = await WebAssembly.compile(Uint8Array.from(atob(program), c => c.charCodeAt(0)));
         try {
           await runProgram(module, new ConsoleInput(), () => { throw new TypeError('no such thing'); });
           return 'ran';
         } catch (error) {
           return error.message;
         }
-      }, programFile);
+      }, program);
       assert.equal(message, 'no such thing');
     });
 
@@ -187,9 +187,10 @@ for (const engineName of engineNames) {
         .querySelector('meta[http-equiv="Content-Security-Policy"]').content);
       const header = (await fetch(server.url)).headers.get('content-security-policy');
       assert.equal(header, `${meta}; frame-ancestors 'none'`);
-      // The boot script in the page's head is allowed by its hash alone.
-      assert.match(meta, /script-src 'self' 'wasm-unsafe-eval' 'sha256-[A-Za-z0-9+/]{43}=';/);
-      assert.match(meta, /style-src 'self';/);
+      // The page's scripts and style, in the page, are allowed by their
+      // hashes alone.
+      assert.match(meta, /script-src 'self' 'wasm-unsafe-eval' 'sha256-[A-Za-z0-9+/]{43}=' 'sha256-[A-Za-z0-9+/]{43}=';/);
+      assert.match(meta, /style-src 'sha256-[A-Za-z0-9+/]{43}=';/);
       assert.doesNotMatch(meta, /unsafe-inline/);
       assert.deepEqual(before, []);
       // The positive control: a script with no source, put into the page.

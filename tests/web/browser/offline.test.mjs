@@ -1,11 +1,13 @@
 // The service worker in each engine, on a copy of the built site served by
-// `make serve`'s server, whose files the test then changes: a hashed file is
-// answered from the worker's store even once changed on the server; the page
-// and the files it names without a hash come from the network, changed; and
+// `make serve`'s server, whose files the test then changes: a hashed file (an
+// icon) is answered from the worker's store even once changed on the server;
+// the page and the files it names without a hash come from the network,
+// changed; and
 // with the server stopped (it takes the connection but never answers), the
 // stored copies answer after the worker's time-out, and the page runs.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
+import { createHash } from 'node:crypto';
 import { cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
@@ -45,21 +47,26 @@ for (const engineName of engineNames) {
       const page = await engine.newPage();
       await page.goto(server.url);
       await page.waitFor(() => document.body.textContent.includes('S=') && navigator.serviceWorker.controller !== null);
-      // Each file's text before and after the change, to name what arrives.
-      const index = readFileSync(join(folder, 'index.html'), 'utf8');
-      const script = index.match(/src="(skcalc-[0-9A-Z]{8}\.js)"/)[1];
-      const texts = [script, 'index.html', 'manifest.webmanifest'].map(file => {
-        const original = readFileSync(join(folder, file), 'utf8');
-        return { file, original, changed: `${original}\n<!-- changed on the server -->\n` };
+      // Each file's content before and after the change, by its digest, to
+      // name what arrives.
+      const icon = readFileSync(join(folder, 'manifest.webmanifest'), 'utf8').match(/icon-192\.[0-9a-f]{16}\.png/)[0];
+      const digest = bytes => createHash('sha256').update(bytes).digest('hex');
+      const files = [[icon, icon], ['index.html', './'], ['manifest.webmanifest', 'manifest.webmanifest']];
+      const contents = files.map(([file]) => {
+        const original = readFileSync(join(folder, file));
+        const changed = Buffer.concat([original, Buffer.from('\n<!-- changed on the server -->\n')]);
+        change(folder, file, changed);
+        return { file, original: digest(original), changed: digest(changed) };
       });
-      for (const { file, changed } of texts) change(folder, file, changed);
       const fetched = async () => {
-        const got = await page.evaluate(files => Promise.all(files.map(async file => (await fetch(file)).text())),
-          [script, './', 'manifest.webmanifest']);
-        return got.map((text, i) => [texts[i].file,
-          text === texts[i].original ? 'original' : text === texts[i].changed ? 'changed' : 'other']);
+        const got = await page.evaluate(urls => Promise.all(urls.map(async url => {
+          const bytes = await crypto.subtle.digest('SHA-256', await (await fetch(url)).arrayBuffer());
+          return [...new Uint8Array(bytes)].map(byte => byte.toString(16).padStart(2, '0')).join('');
+        })), files.map(([, url]) => url));
+        return got.map((text, i) => [contents[i].file,
+          text === contents[i].original ? 'original' : text === contents[i].changed ? 'changed' : 'other']);
       };
-      const expected = [[script, 'original'], ['index.html', 'changed'], ['manifest.webmanifest', 'changed']];
+      const expected = [[icon, 'original'], ['index.html', 'changed'], ['manifest.webmanifest', 'changed']];
       assert.deepEqual(await fetched(), expected);
 
       // Stopped, the server's port still takes connections: only the

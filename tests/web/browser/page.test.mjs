@@ -2,9 +2,10 @@
 // control characters, wide and combined characters, pasted text, the keys of
 // a console, a second run, a reload with the server gone, screen readers
 // (axe-core, the dialogue as text), the content security policy, a narrow
-// window; a line typed before the program reads, a module or a script that
-// fails to load (from a server of the test's own that holds or fails a
-// file), keys and drops sent as events, and small modules of the page's
+// window; a line typed before the program reads, a module that fails to
+// load, a script that fails to run (the page served by a server of the
+// test's own, its scripts changed and allowed by their new hashes), keys and
+// drops sent as events, and small modules of the page's
 // interface assembled with binaryen's wasm-as; the byte probe (WASM_BUILD/byteProbe.wasm) put on a page of its
 // own, to compare what the console shows for each typed or pasted line with
 // the bytes the program reads; in Chromium, which can emulate one, a phone;
@@ -13,6 +14,7 @@
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
+import { createHash } from 'node:crypto';
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { createRequire } from 'node:module';
@@ -165,21 +167,30 @@ for (const [name, text] of Object.entries(modules)) {
   after(() => rmSync(folder, { recursive: true, force: true }));
 }
 
-// A server of the test's own for the built site, on a free port, whose
-// answer to each file `answer(file)` decides: 200 serves it (after the
-// promise it returns, if any), another status answers with that alone.
+// The built page with one of its scripts (0 the boot script in its head, 1
+// the page's own at the end of its body) changed by `edit`, and its policy
+// changed with it to allow the script's new hash in place of the old.
+function pageWith(index, edit) {
+  const page = readFileSync(join(webBuild, 'index.html'), 'utf8');
+  const script = [...page.matchAll(/<script>([\s\S]*?)<\/script>/g)][index][1];
+  const changed = edit(script);
+  const hash = text => createHash('sha256').update(text).digest('base64');
+  return page.replace(script, () => changed).replace(hash(script), () => hash(changed));
+}
+
+// A server of the test's own for the built site, on a free port, which
+// answers with `page` for the page and with the site's file for any other.
 const types = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css',
   '.wasm': 'application/wasm', '.png': 'image/png', '.webmanifest': 'application/manifest+json' };
-function startHeldServer(answer) {
-  const server = createServer(async (request, response) => {
+function startPageServer(page) {
+  const server = createServer((request, response) => {
     const file = new URL(request.url, 'http://localhost').pathname.slice(1) || 'index.html';
-    const status = await answer(file);
     let bytes = null;
     try {
-      if (status === 200 && !file.includes('/')) bytes = readFileSync(join(webBuild, file));
+      if (file === 'index.html') bytes = page;
+      else if (!file.includes('/')) bytes = readFileSync(join(webBuild, file));
     } catch {}
-    response.writeHead(bytes ? 200 : status === 200 ? 404 : status,
-      { 'Content-Type': types[extname(file)] ?? 'text/plain', 'Cache-Control': 'no-store' });
+    response.writeHead(bytes ? 200 : 404, { 'Content-Type': types[extname(file)] ?? 'text/plain', 'Cache-Control': 'no-store' });
     response.end(bytes);
   });
   return new Promise(resolve => server.listen(0, '127.0.0.1',
@@ -346,20 +357,18 @@ for (const engineName of engineNames) {
       await page.close();
     });
 
+    // The module made ready only when the test says so, as on an engine
+    // slow to compile it.
     test('a line typed before the program reads: kept, then handed over and echoed after the prompt', async () => {
-      let release;
-      const held = new Promise(resolve => { release = resolve; });
-      const site = await startHeldServer(async file => {
-        if (file.endsWith('.wasm')) await held;
-        return 200;
-      });
+      const site = await startPageServer(pageWith(0, boot => `${boot};globalThis.skcalcProgram=` +
+        'new Promise(resolve=>{globalThis.skcalcRelease=resolve}).then(()=>globalThis.skcalcLoad())'));
       const page = await engine.newPage();
       try {
         await page.goto(site.url);
         await page.click('#console');
         await typeKeys(page, '2⏎3⏎');
         assert.equal(await screen(page), '', 'nothing shown before the program writes');
-        release();
+        await page.evaluate(() => globalThis.skcalcRelease());
         await waitForScreen(page, 'S=2\nR=3\nN=');
         // Registered once the program has shown its prompt.
         await page.waitFor(async () => Boolean(await navigator.serviceWorker.getRegistration()));
@@ -367,21 +376,20 @@ for (const engineName of engineNames) {
         assert.equal(await exitStatus(page), 0);
         await waitForScreen(page, typicalScreen);
       } finally {
-        release();
         await page.close();
         site.close();
       }
     });
 
     test('a program that fails to load: the console says so, and the next run loads it again', async () => {
-      let requests = 0;
-      const site = await startHeldServer(file => file.endsWith('.wasm') && ++requests === 1 ? 503 : 200);
+      const site = await startPageServer(pageWith(0, boot =>
+        `${boot};(globalThis.skcalcProgram=Promise.reject(new Error('not loaded'))).catch(()=>{})`));
       const page = await engine.newPage();
       try {
         await page.goto(site.url);
         await page.waitFor(() => document.getElementById('status') !== null);
-        assert.match(await page.evaluate(() => document.getElementById('status').textContent),
-          /^The program could not run: skcalc\.[0-9a-f]{16}\.wasm: 503\b/);
+        assert.equal(await page.evaluate(() => document.getElementById('status').textContent),
+          'The program could not run: not loaded');
         await page.click('#again');
         await waitForScreen(page, 'S=');
         await page.click('#console');
@@ -393,8 +401,8 @@ for (const engineName of engineNames) {
       }
     });
 
-    test("the page's script failing to load leaves a message in the console", async () => {
-      const site = await startHeldServer(file => /^skcalc-.*\.js$/.test(file) ? 404 : 200);
+    test("the page's script failing to run leaves a message in the console", async () => {
+      const site = await startPageServer(pageWith(1, () => "throw new Error('broken')"));
       const page = await engine.newPage();
       try {
         await page.goto(site.url);

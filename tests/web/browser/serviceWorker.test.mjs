@@ -1,29 +1,27 @@
 // The page's service worker in each engine, on a copy of the built site that
 // `make serve`'s server serves behind a proxy of the test's own (which can
-// hold back the program's responses): the worker deletes no cache but its
-// own older stores, stores nothing but the files of its list, gives a page
-// the program its own build names even when the network is slow, and on a
-// network that hangs, its requests wait one time-out, not one each.
+// hold back the page's responses): the worker deletes no cache but its own
+// older stores, stores nothing but the files of its list, gives a new
+// build's page, or the stored one when the network is slow, each with the
+// program it holds, and on a network that hangs, its requests wait one
+// time-out, not one each.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { createHash } from 'node:crypto';
 import { cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { createServer, request } from 'node:http';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { engineNames, startEngine } from './engines.mjs';
-import { startServer, stopServer, webBuild } from './session.mjs';
+import { moduleOf, startServer, stopServer, webBuild } from './session.mjs';
 
 const buildSite = fileURLToPath(new URL('../../../web/build/buildSite.mjs', import.meta.url));
-const programOf = folder =>
-  readFileSync(join(folder, 'index.html'), 'utf8').match(/skcalc(?:\.[0-9a-f]{16})?\.wasm/)[0];
 const listOf = folder => JSON.parse(readFileSync(join(folder, 'sw.js'), 'utf8').match(/const files = (\[.*?\]);/)[1]);
 const timeOut = 3000;
 
-// Forwards every request to the server; while `slow`, the program's
-// responses only after six seconds, twice the worker's time-out.
+// Forwards every request to the server; while `slow`, the page's responses
+// only after six seconds, twice the worker's time-out.
 function startProxy(target) {
   const proxy = { slow: false };
   proxy.server = createServer((incoming, outgoing) => {
@@ -33,7 +31,7 @@ function startProxy(target) {
       outgoing.writeHead(answer.statusCode, answer.headers);
       answer.pipe(outgoing);
     }).on('error', () => outgoing.destroy()));
-    if (proxy.slow && /\.wasm(?:\?|$)/.test(incoming.url)) setTimeout(forward, 2 * timeOut);
+    if (proxy.slow && /^\/(?:index\.html)?$/.test(incoming.url)) setTimeout(forward, 2 * timeOut);
     else forward();
   });
   return new Promise(resolve => proxy.server.listen(0, '127.0.0.1', () => {
@@ -44,9 +42,10 @@ function startProxy(target) {
 
 // Another build of the site, with a program that differs in its bytes only
 // (a custom section added), in a folder of its own.
+const marker = 'skcalc-test';
 function otherBuild(scratch) {
-  const program = readFileSync(join(webBuild, programOf(webBuild)));
-  const name = Buffer.from('skcalc-test');
+  const program = moduleOf(webBuild);
+  const name = Buffer.from(marker);
   const section = Buffer.concat([Buffer.from([0, name.length + 2, name.length]), name, Buffer.from([1])]);
   writeFileSync(join(scratch, 'other.wasm'), Buffer.concat([program, section]));
   execFileSync(process.execPath, [buildSite, join(scratch, 'other'), join(scratch, 'other.wasm')]);
@@ -106,11 +105,11 @@ for (const engineName of engineNames) {
     });
 
     test('it stores exactly the files of its list', async () => {
-      const program = programOf(folder);
-      await page.evaluate(async program => {
-        for (const file of [`${program}?v=2`, 'index.html?x=1', './?x=1', 'manifest.webmanifest?x', 'LICENSE.txt',
+      const icon = listOf(folder).find(file => file.endsWith('.png'));
+      await page.evaluate(async icon => {
+        for (const file of [`${icon}?v=2`, 'index.html?x=1', './?x=1', 'manifest.webmanifest?x', 'LICENSE.txt',
           'no-such-file.txt', 'sw.js', './', 'manifest.webmanifest']) await (await fetch(file)).arrayBuffer();
-      }, program);
+      }, icon);
       // What the worker stores after answering lands a moment later.
       await new Promise(resolve => setTimeout(resolve, 1000));
       const stored = await page.evaluate(async others => {
@@ -122,23 +121,24 @@ for (const engineName of engineNames) {
       assert.deepEqual(stored, listOf(folder).map(file => new URL(file, proxy.url).href).toSorted());
     });
 
-    test("a new build's page gets its own build's program from a slow network", { timeout: 120000 }, async () => {
-      const other = otherBuild(scratch);
-      cpSync(other, folder, { recursive: true });
-      const program = programOf(folder);
-      const expected = createHash('sha256').update(readFileSync(join(folder, program))).digest('hex');
-      proxy.slow = true;
-      try {
-        await page.goto(proxy.url);
-        const got = await page.evaluate(async () => {
-          const name = document.documentElement.innerHTML.match(/skcalc(?:\.[0-9a-f]{16})?\.wasm/)[0];
-          const bytes = await (await fetch(name)).arrayBuffer();
-          const digest = new Uint8Array(await crypto.subtle.digest('SHA-256', bytes));
-          return [name, [...digest].map(byte => byte.toString(16).padStart(2, '0')).join('')];
-        });
-        assert.deepEqual(got, [program, expected]);
-      } finally {
-        proxy.slow = false;
+    // The page holds its program: a page from the network runs the new
+    // build's, the stored page, which answers while the network is slow,
+    // the old build's.
+    test("a new build's page runs its own program; the stored page, on a slow network, its own", { timeout: 120000 }, async () => {
+      cpSync(otherBuild(scratch), folder, { recursive: true });
+      for (const [slow, sections] of [[true, 0], [false, 1]]) {
+        proxy.slow = slow;
+        try {
+          await page.goto(proxy.url);
+          await page.waitFor(() => document.body.textContent.includes('S='));
+          const found = await page.evaluate(async marker =>
+            WebAssembly.Module.customSections(await globalThis.skcalcProgram, marker).length, marker);
+          assert.equal(found, sections, slow ? 'the stored page' : 'the new page');
+        } finally {
+          proxy.slow = false;
+        }
+        // The worker answers from its store until the held answer is in.
+        if (slow) await new Promise(resolve => setTimeout(resolve, 2 * timeOut));
       }
     });
 

@@ -16,9 +16,10 @@ export function shotFolder() {
   return folder;
 }
 
-// The name the built page gives the program (skcalc.HASH.wasm).
-export function moduleName(folder = webBuild) {
-  return readFileSync(join(folder, 'index.html'), 'utf8').match(/skcalc\.[0-9a-f]{16}\.wasm/)[0];
+// The program the built page holds, in base64 in its boot script.
+export function moduleOf(folder = webBuild) {
+  const page = readFileSync(join(folder, 'index.html'), 'utf8');
+  return Buffer.from(page.match(/(["'])(AGFzbQ[A-Za-z0-9+/=]*)\1/)[2], 'base64');
 }
 
 const serve = fileURLToPath(new URL('../../../web/build/serve.mjs', import.meta.url));
