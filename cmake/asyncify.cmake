@@ -7,7 +7,9 @@
 # suspends, so the function that makes it for an input stream, readChar,
 # and every function that calls it, directly or not, are named to it. The
 # names come from the module's call graph, so the list stays right as the
-# program changes; a module without readChar fails the build.
+# program changes; a module without readChar fails the build. The size
+# pass after it drops the DWARF and producer sections that wasi-libc's and
+# the compiler's objects bring, which nothing reads.
 cmake_minimum_required(VERSION 3.25)
 execute_process(COMMAND ${WASM_OPT} ${MODULE} --print-call-graph
   OUTPUT_VARIABLE graph ERROR_QUIET RESULT_VARIABLE failed)
@@ -53,7 +55,7 @@ execute_process(COMMAND ${WASM_OPT} ${MODULE} --asyncify
   --pass-arg=asyncify-imports@wasi_snapshot_preview1.fd_read
   --pass-arg=asyncify-ignore-indirect
   --pass-arg=asyncify-addlist@${addList}
-  -Oz -o ${MODULE} RESULT_VARIABLE failed)
+  -Oz --strip-debug --strip-producers -o ${MODULE} RESULT_VARIABLE failed)
 if(failed)
   message(FATAL_ERROR "${WASM_OPT} could not make ${MODULE} suspend")
 endif()

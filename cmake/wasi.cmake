@@ -14,9 +14,10 @@ target_compile_options(skcalcProduct INTERFACE -fno-trapping-math)
 # then (cmake/asyncify.cmake), and the size pass after it optimizes the
 # whole. The link itself is not optimized (-O0 at the link keeps clang from
 # running wasm-opt there), so that the functions keep the names the list
-# is made of.
+# is made of. A change to those passes links the module again.
 function(skcalcWasiModule target)
   target_link_options(${target} PRIVATE -nostartfiles -Wl,--stack-first -O0)
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${PROJECT_SOURCE_DIR}/cmake/asyncify.cmake)
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -DWASM_OPT=${SKCALC_WASM_OPT} -DMODULE=$<TARGET_FILE:${target}>
             -P ${PROJECT_SOURCE_DIR}/cmake/asyncify.cmake
