@@ -12,15 +12,16 @@
 // page's, which makes none. Warm: in one profile per page, loaded first
 // until its service worker controls it, so that the worker is installed and
 // the browser's cache is kept; the blank page in a profile of its own the
-// same way. Prints
-// the machine's core count and load, then per engine and kind of load the
-// medians of ten loads and their ratio; the medians of the page's start steps
-// that it marks (module fetched, compiled, instantiated, first output, first
-// prompt painted) and of each file's Resource Timing (fetch start, request
-// sent, first byte and last byte of the response, in ms from the navigation's
-// start), how often one load fetched it, and its size as sent and as its
-// brotli copy on the host. A measurement, not a test: nothing fails on a slow
-// figure.
+// same way. Prints the machine's core count and load, then per engine and
+// kind of load the medians of ten loads and their ratio; for both pages, in
+// time order, the medians of the start steps each marks (the page: module
+// fetched, compiled, instantiated; both: first output, first prompt
+// painted) and of the engine's paint entries (first paint, first
+// contentful paint); the medians of each file's Resource Timing (fetch
+// start, request sent, first byte and last byte of the response, in ms from
+// the navigation's start), how often one load fetched it, and its size as
+// sent and as its brotli copy on the host. A measurement, not a test:
+// nothing fails on a slow figure.
 // node firstPrompt.mjs BUILD   (WEB_ENGINES picks engines, LOADS the count)
 import { cpSync, mkdtempSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { cpus, loadavg, tmpdir } from 'node:os';
@@ -34,8 +35,7 @@ const blank = '<!doctype html><html lang="en"><title>S=</title><body><script>' +
   'const observer = new MutationObserver(() => { observer.disconnect();' +
   " requestAnimationFrame(() => performance.mark('skcalc-first-prompt')); });" +
   'observer.observe(document.body, { childList: true, subtree: true, characterData: true });' +
-  "document.body.append('S=');</script></body></html>";
-const steps = ['module-fetched', 'module-compiled', 'module-instantiated', 'first-output', 'first-prompt'];
+  "document.body.append('S='); performance.mark('skcalc-first-output');</script></body></html>";
 const phases = ['fetchStart', 'requestStart', 'responseStart', 'responseEnd'];
 const median = values => {
   const known = values.filter(value => Number.isFinite(value)).toSorted((a, b) => a - b);
@@ -51,6 +51,7 @@ function measures() {
   const marks = {};
   for (const mark of performance.getEntriesByType('mark'))
     if (mark.name.startsWith('skcalc-')) marks[mark.name.slice(7)] ??= mark.startTime;
+  for (const paint of performance.getEntriesByType('paint')) marks[paint.name] ??= paint.startTime;
   const files = [...performance.getEntriesByType('navigation'), ...performance.getEntriesByType('resource')]
     .map(entry => ({
       name: new URL(entry.name).pathname, fetchStart: entry.fetchStart, requestStart: entry.requestStart,
@@ -139,9 +140,12 @@ const prompts = measured => measured.map(load => load.marks['first-prompt']);
 
 function report(name, kind, site, page, empty) {
   console.log(`${name} ${kind}: page ${show(prompts(page))}; blank ${show(prompts(empty))}`);
-  console.log(`${name} ${kind}: start steps, median ms: ${steps
-    .filter(step => page.some(load => load.marks[step] !== undefined))
-    .map(step => `${step} ${median(page.map(load => load.marks[step])).toFixed(0)}`).join(', ')}`);
+  for (const [label, measured] of [['page', page], ['blank', empty]]) {
+    const steps = [...new Set(measured.flatMap(load => Object.keys(load.marks)))]
+      .map(step => [step, median(measured.map(load => load.marks[step]))]).toSorted((a, b) => a[1] - b[1]);
+    console.log(`${name} ${kind}: ${label}'s steps, median ms: ${steps
+      .map(([step, time]) => `${step} ${time.toFixed(1)}`).join(', ')}`);
+  }
   for (const [label, measured] of [['page', page], ['blank', empty]]) {
     const names = [...new Set(measured.flatMap(load => load.files.map(file => file.name)))];
     for (const file of names) {
