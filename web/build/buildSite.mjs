@@ -1,9 +1,9 @@
 // Builds the page as a static site: node web/build/buildSite.mjs OUT WASM
-// The page holds all it needs to start: its boot script with the program
-// (WASM) in it, its styles and its other scripts, each minified; beside it
-// its manifest and icons, the service worker that stores exactly these
-// files, the project's licence, and beside every text file a .br and a .gz
-// copy for servers that send those. The icons are named after their content
+// The page holds all it needs to start: its boot script, its styles, the
+// program (WASM) in a script of its own and its other scripts, each
+// minified; beside it its manifest and icons, the service worker that
+// stores exactly these files, the project's licence, and beside every text
+// file a .br and a .gz copy for servers that send those. The icons are named after their content
 // (icon-192.HASH.png), and every built file that names them names that; a
 // page always runs the program of its own build, since it holds it.
 // OUT is a folder this build made before (it holds the mark below), an empty
@@ -46,10 +46,10 @@ const renaming = new RegExp([...Object.keys(renamed)].map(name => name.replaceAl
 const rename = text => text.replace(renaming, name => renamed[name]);
 
 // The page holds all it needs before its first prompt, so that nothing
-// stands between its own arrival and the start: the boot script, with the
-// program in base64 (which the engines turn into bytes fast), in its head;
-// its styles, bundled, in one style element; its other scripts in one
-// bundle at the end of its body. Every one is minified, and the page's
+// stands between its own arrival and the start: a small boot script and
+// its styles, bundled, in its head; after its body the program in base64
+// (which the engines turn into bytes fast), then its other scripts in one
+// bundle. Every one is minified, and the page's
 // content security policy allows exactly these, by their hashes.
 const bundled = {};
 for (const [entry, format] of [['main.js', 'iife'], ['skcalc.css', undefined]]) {
@@ -59,16 +59,19 @@ for (const [entry, format] of [['main.js', 'iife'], ['skcalc.css', undefined]]) 
   });
   bundled[entry] = rename(outputFiles[0].text.trim());
 }
-const { code: boot } = await transform(readFileSync(join(page, 'boot.js'), 'utf8'),
-  { minify: true, target: 'es2022', legalComments: 'none' });
-const bootScript = boot.trim().replace('@MODULE@', () => readFileSync(wasm).toString('base64'));
+const minified = async file => (await transform(readFileSync(join(page, file), 'utf8'),
+  { minify: true, target: 'es2022', legalComments: 'none' })).code.trim();
+const bootScript = await minified('boot.js');
+const programScript = (await minified('program.js')).replace('@MODULE@', () => readFileSync(wasm).toString('base64'));
 const hash = text => sha256(text).digest('base64');
 written['index.html'] = rename(readFileSync(join(page, 'index.html'), 'utf8'))
   .replace('@BOOT@', hash(bootScript))
+  .replace('@PROGRAM@', hash(programScript))
   .replace('@MAIN@', hash(bundled['main.js']))
   .replace('@STYLE@', hash(bundled['skcalc.css']))
   .replace('/* boot.js */', () => bootScript)
   .replace('/* skcalc.css */', () => bundled['skcalc.css'])
+  .replace('/* program.js */', () => programScript)
   .replace('/* main.js */', () => bundled['main.js']);
 written['manifest.webmanifest'] = rename(readFileSync(join(page, 'manifest.webmanifest'), 'utf8'));
 for (const [file, content] of Object.entries(written)) writeFileSync(join(out, file), content);

@@ -1,14 +1,14 @@
 // The page: a console of its own, the program running on it, and after the
 // end of a run its status as the console's last line and a button for the
-// next run. The module is compiled first (boot.js, from the bytes the page
-// holds), and kept, so a new run starts at once; after a failure to load
+// next run. The module is compiled first (program.js, from the bytes the
+// page holds), and kept, so a new run starts at once; after a failure to load
 // it, the next run loads it again.
 import { runProgram } from './wasiHost.js';
 import { ConsoleInput } from './consoleInput.js';
 import { ConsoleScreen } from './consoleScreen.js';
 import { LineEditor } from './lineEditor.js';
 
-// Compiled by the boot script in the page's head.
+// Compiled by the program's script, just before this one.
 let program = globalThis.skcalcProgram;
 globalThis.skcalcStarted = true;
 const again = document.getElementById('again');
@@ -69,9 +69,14 @@ async function startRun() {
   editor = new LineEditor(field, screen, input);
   editor.onInterrupt = () => input.interrupt();
   field.hidden = false;
-  // Focus makes the engine lay the page out at once: it waits for the
-  // program's first output, so that the output is in the first frame.
+  // Focus and scrolling make the engine lay the page out at once. The
+  // scroll waits for the next frame, once for all that is written by then.
+  // The focus waits for the program's first output, and in the page's first
+  // run for the frame that shows it: nothing is there to type at before it,
+  // and the first frame is then laid out once. A later run focuses at its
+  // first output, so that keys typed at once after "New run" reach the field.
   let focused = false;
+  let scrolling = false;
   // A character may come in two writes.
   const decoder = new TextDecoder();
   const output = bytes => {
@@ -81,9 +86,16 @@ async function startRun() {
     editor.refresh();
     if (!focused) {
       focused = true;
-      field.focus();
+      if (thisRun === 1) requestAnimationFrame(() => field.focus());
+      else field.focus();
     }
-    field.scrollIntoView({ block: 'nearest' });
+    if (!scrolling) {
+      scrolling = true;
+      requestAnimationFrame(() => {
+        scrolling = false;
+        if (!field.hidden) field.scrollIntoView({ block: 'nearest' });
+      });
+    }
   };
   const status = document.createElement('span');
   status.id = 'status';

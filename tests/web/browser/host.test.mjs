@@ -189,7 +189,7 @@ for (const engineName of engineNames) {
       assert.equal(header, `${meta}; frame-ancestors 'none'`);
       // The page's scripts and style, in the page, are allowed by their
       // hashes alone.
-      assert.match(meta, /script-src 'self' 'wasm-unsafe-eval' 'sha256-[A-Za-z0-9+/]{43}=' 'sha256-[A-Za-z0-9+/]{43}=';/);
+      assert.match(meta, /script-src 'self' 'wasm-unsafe-eval'( 'sha256-[A-Za-z0-9+/]{43}='){3};/);
       assert.match(meta, /style-src 'sha256-[A-Za-z0-9+/]{43}=';/);
       assert.doesNotMatch(meta, /unsafe-inline/);
       assert.deepEqual(before, []);

@@ -168,7 +168,8 @@ for (const [name, text] of Object.entries(modules)) {
 }
 
 // The built page with one of its scripts (0 the boot script in its head, 1
-// the page's own at the end of its body) changed by `edit`, and its policy
+// the program's after its body, 2 the page's own after that) changed by
+// `edit`, and its policy
 // changed with it to allow the script's new hash in place of the old.
 function pageWith(index, edit) {
   const page = readFileSync(join(webBuild, 'index.html'), 'utf8');
@@ -360,7 +361,7 @@ for (const engineName of engineNames) {
     // The module made ready only when the test says so, as on an engine
     // slow to compile it.
     test('a line typed before the program reads: kept, then handed over and echoed after the prompt', async () => {
-      const site = await startPageServer(pageWith(0, boot => `${boot};globalThis.skcalcProgram=` +
+      const site = await startPageServer(pageWith(1, program => `${program};globalThis.skcalcProgram=` +
         'new Promise(resolve=>{globalThis.skcalcRelease=resolve}).then(()=>globalThis.skcalcLoad())'));
       const page = await engine.newPage();
       try {
@@ -382,8 +383,8 @@ for (const engineName of engineNames) {
     });
 
     test('a program that fails to load: the console says so, and the next run loads it again', async () => {
-      const site = await startPageServer(pageWith(0, boot =>
-        `${boot};(globalThis.skcalcProgram=Promise.reject(new Error('not loaded'))).catch(()=>{})`));
+      const site = await startPageServer(pageWith(1, program =>
+        `${program};(globalThis.skcalcProgram=Promise.reject(new Error('not loaded'))).catch(()=>{})`));
       const page = await engine.newPage();
       try {
         await page.goto(site.url);
@@ -402,7 +403,7 @@ for (const engineName of engineNames) {
     });
 
     test("the page's script failing to run leaves a message in the console", async () => {
-      const site = await startPageServer(pageWith(1, () => "throw new Error('broken')"));
+      const site = await startPageServer(pageWith(2, () => "throw new Error('broken')"));
       const page = await engine.newPage();
       try {
         await page.goto(site.url);
@@ -657,9 +658,12 @@ for (const engineName of engineNames) {
         await page.goto(server.url);
         await waitForScreen(page, 'S=');
         await page.click('#line');
-        await typeKeys(page, `${'1'.repeat(60)}⏎3⏎4⏎`);
+        // A first line that wraps often enough to take the field past the
+        // bottom; the page scrolls in the frame after each write.
+        await typeKeys(page, `${'1'.repeat(200)}⏎3⏎4⏎`);
         await waitForScreen(page, /T=$/);
-        const layout = await page.evaluate(() => {
+        const layout = await page.evaluate(async () => {
+          await new Promise(resolve => requestAnimationFrame(() => requestAnimationFrame(resolve)));
           const field = document.getElementById('line').getBoundingClientRect();
           return {
             page: document.documentElement.scrollWidth, window: innerWidth, height: innerHeight,
@@ -670,7 +674,8 @@ for (const engineName of engineNames) {
         });
         const shown = JSON.stringify(layout);
         assert.ok(layout.page <= layout.window && layout.console <= layout.window, `no sideways scrolling: ${shown}`);
-        assert.ok(layout.fieldTop >= 0 && layout.fieldBottom <= layout.height && layout.scrolled > 0,
+        // Within a pixel's rounding of the viewport's edges.
+        assert.ok(layout.fieldTop >= -1 && layout.fieldBottom <= layout.height + 1 && layout.scrolled > 0,
           `the page scrolled to the field: ${shown}`);
         assert.doesNotMatch(layout.overflow, /hidden/);
         await typeKeys(page, '5⏎⏎');

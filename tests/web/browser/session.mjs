@@ -16,7 +16,7 @@ export function shotFolder() {
   return folder;
 }
 
-// The program the built page holds, in base64 in its boot script.
+// The program the built page holds, in base64 in a script of its own.
 export function moduleOf(folder = webBuild) {
   const page = readFileSync(join(folder, 'index.html'), 'utf8');
   return Buffer.from(page.match(/(["'])(AGFzbQ[A-Za-z0-9+/=]*)\1/)[2], 'base64');
