@@ -9,7 +9,7 @@ import { existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, 
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { moduleOf, webBuild } from './browser/session.mjs';
+import { markedModule, moduleOf, webBuild } from './browser/session.mjs';
 
 const buildSite = fileURLToPath(new URL('../../web/build/buildSite.mjs', import.meta.url));
 const built = (out, program) => spawnSync(process.execPath, [buildSite, out, program], { encoding: 'utf8' });
@@ -65,8 +65,7 @@ test('a new, an empty and its own earlier folder are built, the earlier one repl
 test('the page holds the module it was built with and needs no other file to start; it names the icons by their content', () => {
   withProgram((scratch, built) => {
     // The program with a custom section added: bytes no other build has.
-    const name = Buffer.from('skcalc-test');
-    const program = Buffer.concat([moduleOf(), Buffer.from([0, name.length + 2, name.length]), name, Buffer.from([1])]);
+    const program = markedModule('skcalc-test');
     writeFileSync(join(scratch, 'program.wasm'), program);
     const site = join(scratch, 'site');
     assert.equal(built(site).status, 0);

@@ -19,8 +19,8 @@ const types = {
   '.wasm': 'application/wasm', '.webmanifest': 'application/manifest+json', '.png': 'image/png',
   '.txt': 'text/plain; charset=utf-8',
 };
-// The bundles' names (NAME-HASH.ext), the module's and the icons' (NAME.HASH.ext).
-const hashed = /(?:-[0-9A-Z]{8}|\.[0-9a-f]{16})\.[a-z]+$/;
+// The icons' names carry a hash of their content (NAME.HASH.ext).
+const hashed = /\.[0-9a-f]{16}\.[a-z]+$/;
 const policyElement = /<meta http-equiv="Content-Security-Policy" content="([^"]*)">/;
 
 // The encodings the request accepts, those with q=0 left out.

@@ -4,10 +4,10 @@
 // scope and no other cache of the origin, which other applications may share.
 // It answers only for the files of its list, exactly as listed: any other
 // request, one with a query string among them, goes to the network as if
-// there were no worker. A file whose name carries a hash of its content (the
-// program, the bundles, the icons) never changes, so the store answers for it
-// at once; a page therefore always gets the program its own build names. The
-// page and the manifest go to the network first, past the HTTP cache, and the
+// there were no worker. A file whose name carries a hash of its content (an
+// icon) never changes, so the store answers for it at once; the program is
+// inside the page, so a page always runs its own build's. The page and the
+// manifest go to the network first, past the HTTP cache, and the
 // stored copy is kept up to date; if the network fails, or has not answered
 // within the time-out, the stored copy answers. The time-out is one for all
 // the requests waiting at once, and once it has passed with no answer, the
@@ -17,7 +17,7 @@ const prefix = `skcalc site ${self.registration.scope} `;
 const store = `${prefix}@BUILD@`;
 const files = @FILES@;
 const listed = new Set(files.map(file => new URL(file, self.registration.scope).href));
-const hashed = /(?:-[0-9A-Z]{8}|\.[0-9a-f]{16})\.[a-z]+$/;
+const hashed = /\.[0-9a-f]{16}\.[a-z]+$/;
 const networkTimeout = 3000;
 
 self.addEventListener('install', event => {

@@ -88,7 +88,8 @@ export async function runProgram(module, input, output) {
     },
     proc_exit(code) { throw new ExitStatus(code >>> 0); },
   };
-  const missing = required.filter(name => !WebAssembly.Module.exports(module).some(entry => entry.name === name));
+  const exported = new Set(WebAssembly.Module.exports(module).map(entry => entry.name));
+  const missing = required.filter(name => !exported.has(name));
   if (missing.length > 0)
     throw new Error(`the module cannot wait for input on this page: it lacks ${missing.join(', ')}`);
   // Any other WASI function the module imports answers that it is not there.

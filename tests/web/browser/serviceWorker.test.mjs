@@ -14,7 +14,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { engineNames, startEngine } from './engines.mjs';
-import { moduleOf, startServer, stopServer, webBuild } from './session.mjs';
+import { markedModule, startServer, stopServer, webBuild } from './session.mjs';
 
 const buildSite = fileURLToPath(new URL('../../../web/build/buildSite.mjs', import.meta.url));
 const listOf = folder => JSON.parse(readFileSync(join(folder, 'sw.js'), 'utf8').match(/const files = (\[.*?\]);/)[1]);
@@ -44,10 +44,7 @@ function startProxy(target) {
 // (a custom section added), in a folder of its own.
 const marker = 'skcalc-test';
 function otherBuild(scratch) {
-  const program = moduleOf(webBuild);
-  const name = Buffer.from(marker);
-  const section = Buffer.concat([Buffer.from([0, name.length + 2, name.length]), name, Buffer.from([1])]);
-  writeFileSync(join(scratch, 'other.wasm'), Buffer.concat([program, section]));
+  writeFileSync(join(scratch, 'other.wasm'), markedModule(marker));
   execFileSync(process.execPath, [buildSite, join(scratch, 'other'), join(scratch, 'other.wasm')]);
   return join(scratch, 'other');
 }

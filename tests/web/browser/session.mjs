@@ -22,6 +22,13 @@ export function moduleOf(folder = webBuild) {
   return Buffer.from(page.match(/(["'])(AGFzbQ[A-Za-z0-9+/=]*)\1/)[2], 'base64');
 }
 
+// That program with a custom section `marker` added: bytes no other build
+// has, the same program.
+export function markedModule(marker, folder = webBuild) {
+  const name = Buffer.from(marker);
+  return Buffer.concat([moduleOf(folder), Buffer.from([0, name.length + 2, name.length]), name, Buffer.from([1])]);
+}
+
 const serve = fileURLToPath(new URL('../../../web/build/serve.mjs', import.meta.url));
 
 // Resolves to the server's process and its address once it listens.
