@@ -3,9 +3,10 @@
 // program (WASM) in a script of its own and its other scripts, each
 // minified; beside it its manifest and icons, the service worker that
 // stores exactly these files, the project's licence, and beside every text
-// file a .br and a .gz copy for servers that send those. The icons are named after their content
-// (icon-192.HASH.png), and every built file that names them names that; a
-// page always runs the program of its own build, since it holds it.
+// file a .br and a .gz copy for servers that send those. The icons are
+// named after their content (icon-192.HASH.png), and every built file that
+// names them names that; a page always runs the program of its own build,
+// since it holds it.
 // OUT is a folder this build made before (it holds the mark below), an empty
 // folder, or one that does not exist yet: any other is refused, not emptied.
 import { build, transform } from 'esbuild';
@@ -49,8 +50,8 @@ const rename = text => text.replace(renaming, name => renamed[name]);
 // stands between its own arrival and the start: a small boot script and
 // its styles, bundled, in its head; after its body the program in base64
 // (which the engines turn into bytes fast), then its other scripts in one
-// bundle. Every one is minified, and the page's
-// content security policy allows exactly these, by their hashes.
+// bundle. Every one is minified, and the page's content security policy
+// allows exactly these, by their hashes.
 const bundled = {};
 for (const [entry, format] of [['main.js', 'iife'], ['skcalc.css', undefined]]) {
   const { outputFiles } = await build({

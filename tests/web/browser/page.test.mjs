@@ -169,8 +169,8 @@ for (const [name, text] of Object.entries(modules)) {
 
 // The built page with one of its scripts (0 the boot script in its head, 1
 // the program's after its body, 2 the page's own after that) changed by
-// `edit`, and its policy
-// changed with it to allow the script's new hash in place of the old.
+// `edit`, and its policy changed with it to allow the script's new hash in
+// place of the old.
 function pageWith(index, edit) {
   const page = readFileSync(join(webBuild, 'index.html'), 'utf8');
   const script = [...page.matchAll(/<script>([\s\S]*?)<\/script>/g)][index][1];
