@@ -7,9 +7,9 @@
 // there were no worker. A file whose name carries a hash of its content (an
 // icon) never changes, so the store answers for it at once; the program is
 // inside the page, so a page always runs its own build's. The page and the
-// manifest go to the network first, past the HTTP cache, and the
-// stored copy is kept up to date; if the network fails, or has not answered
-// within the time-out, the stored copy answers. The time-out is one for all
+// manifest go to the network first, past the HTTP cache, and the stored
+// copy is kept up to date; if the network fails, or has not answered within
+// the time-out, the stored copy answers. The time-out is one for all
 // the requests waiting at once, and once it has passed with no answer, the
 // store answers at once until the network answers again: on a network that
 // hangs, a page waits one time-out, not one for each of its files.
