@@ -86,19 +86,117 @@ debian() {
   libraryNotice "$deb" "$root/usr/share/doc/skcalc/copyright" || return 1
   lintian -EvIL +pedantic "$deb" >"$work/lintian" 2>&1 || { echo "lintian failed: $(tail -5 "$work/lintian")"; return 1; }
   if grep -E '^[EW]: ' "$work/lintian"; then return 1; fi
-  case $architecture in
-    amd64) ;;
-    arm64) runner=(qemu-aarch64) ;;
-    riscv64) runner=(qemu-riscv64) ;;
-    armhf | armel) runner=(qemu-arm) ;;
-    mips64el) runner=(qemu-mips64el) ;;
-    ppc64el) runner=(qemu-ppc64le) ;;
-    s390x) runner=(qemu-s390x) ;;
-    i386) return 0 ;;  # run in the i386 guest below
-    *) echo "no way to run $architecture here"; return 1 ;;
+  runProgram "$(emulatorOf deb "$architecture")" "$root/usr/bin/skcalc"
+}
+
+# The emulator that runs the programs of an architecture, by its name in an
+# ecosystem (deb or rpm), from the table of platforms.
+emulatorOf() {  # ecosystem, architecture
+  "$here/../../tools/platforms" "$1" emulator | awk -F '\t' -v name="$2" '$1 == name { print $2 }'
+}
+
+# The typical dialogue, a wrong answer and the command-line table on an
+# unpacked Linux program, natively or under its qemu-user; the 32-bit x86
+# ones run in the i386 guest below.
+runProgram() {  # emulator, program
+  local runner=()
+  case $1 in
+    -) ;;
+    qemu-system-i386) return 0 ;;
+    qemu-*) runner=("$1") ;;
+    *) echo "no way to run it here: emulator '$1'"; return 1 ;;
   esac
-  runsDialogue "${runner[@]}" "$root/usr/bin/skcalc" &&
-    commandLines --full-status 28 "$root/usr/bin/skcalc" "${runner[@]}"
+  runsDialogue "${runner[@]}" "$2" && commandLines --full-status 28 "$2" "${runner[@]}"
+}
+
+# RPM packages: fields, rpmlint with the project's settings, the program the
+# same bytes as the Debian package's of that build, and the package
+# installed into a scratch root, verified, run there and removed.
+rpmPackage() {
+  local package=$1 root=$work/$(basename "$1" .rpm) architecture requires
+  architecture=$(rpm -qp --queryformat '%{ARCH}' "$package" 2>/dev/null) || return 1
+  [[ $package == *."$architecture".rpm ]] || { echo "Arch $architecture"; return 1; }
+  requires=$(rpm -qp --requires "$package" 2>/dev/null | grep -v '^rpmlib(')
+  [ -z "$requires" ] || { echo "requires $requires"; return 1; }
+  rpmlint -c "$here/../../packaging/rpm/rpmlint.toml" "$package" >"$work/rpmlint" 2>&1 ||
+    { echo "rpmlint failed: $(tail -5 "$work/rpmlint")"; return 1; }
+  grep -q ' 0 errors, 0 warnings' "$work/rpmlint" || { grep -E ': [EW]: ' "$work/rpmlint"; return 1; }
+  mkdir -p "$root"
+  rpm --root "$root" --initdb 2>/dev/null &&
+    rpm --root "$root" -i --nodeps --ignorearch "$package" 2>"$work/rpm.log" ||
+    { echo "cannot install: $(tail -3 "$work/rpm.log")"; return 1; }
+  rpm --root "$root" -V skcalc >"$work/verify" 2>&1 || { echo "rpm -V: $(cat "$work/verify")"; return 1; }
+  [ -f "$root/usr/share/man/man1/skcalc.1.gz" ] || { echo "no manual page"; return 1; }
+  grep -q '^MIT License' "$root/usr/share/licenses/skcalc/LICENSE" || { echo "no MIT licence"; return 1; }
+  libraryNotice "$(debOf rpm "$architecture")" "$root/usr/share/licenses/skcalc/copyright" || return 1
+  sameProgram "$(debOf rpm "$architecture")" "$root/usr/bin/skcalc" || return 1
+  runProgram "$(emulatorOf rpm "$architecture")" "$root/usr/bin/skcalc" || return 1
+  rpm --root "$root" -e skcalc 2>"$work/rpm.log" || { echo "cannot remove: $(tail -3 "$work/rpm.log")"; return 1; }
+  [ ! -e "$root/usr/bin/skcalc" ] || { echo "rpm -e left usr/bin/skcalc"; return 1; }
+}
+
+# The OCI archive: its index and images as skopeo reads them
+# (ociImage.py), then the image of this machine's processor pulled and run
+# by podman, with its storage and run-time state in a folder of the test's
+# own and Debian's runc (crun cannot set the limits here).
+ociArchive() {
+  local archive=$1 version images=() platform deb podman
+  version=${archive##*/skcalc-}
+  version=${version%-oci.tar}
+  while read -r platform deb; do
+    images+=("$platform=$(echo "$dist"/skcalc_*_"$deb".deb)")
+  done < <("$here/../../tools/platforms" --download oci oci deb)
+  python3 "$here/ociImage.py" "$archive" "$version" "${images[@]}" || return 1
+  podman=(env TMPDIR="$work" podman --root "$work/podman/storage" --runroot "$work/podman/run"
+          --runtime runc --cgroup-manager cgroupfs --events-backend file --storage-driver vfs)
+  "${podman[@]}" pull -q "oci-archive:$archive:$version" >"$work/image" 2>"$work/podman.log" ||
+    { echo "podman cannot pull it: $(tail -3 "$work/podman.log")"; return 1; }
+  printf '#!/bin/sh\nexec %s run --rm -i --log-driver none --network none --ulimit nofile=1024:1024 \\\n' \
+    "$(printf '%q ' "${podman[@]}")" >"$work/podman-skcalc"
+  printf '  --ulimit nproc=1024:1024 %s "$@"\n' "$(cat "$work/image")" >>"$work/podman-skcalc"
+  chmod +x "$work/podman-skcalc"
+  # podman relays the container's output through a pipe of its own, so a
+  # write to /dev/full fails in podman, not in the program: the program is
+  # the amd64 package's, whose runs above cover that case.
+  runsDialogue "$work/podman-skcalc" && commandLines "$work/podman-skcalc"
+}
+
+# The Debian package of the build whose architecture in an ecosystem (rpm
+# or arch) is given.
+debOf() {  # ecosystem, architecture
+  local deb
+  deb=$("$here/../../tools/platforms" "$1" deb | awk -F '\t' -v name="$2" '$1 == name { print $2 }')
+  echo "$dist"/skcalc_*_"$deb".deb
+}
+
+# The program of a package the same bytes as the Debian package's of that
+# build, which lintian and the runs above judge.
+sameProgram() {  # deb, program
+  dpkg-deb --fsys-tarfile "$1" | tar -xOf - ./usr/bin/skcalc | cmp -s - "$2" ||
+    { echo "its program is not the one of $(basename "$1")"; return 1; }
+}
+
+# Arch Linux packages: fields, the program the Debian package's, and the
+# package installed into a scratch root with pacman, checked, run there and
+# removed.
+archPackage() {
+  local package=$1 root=$work/$(basename "$1" .pkg.tar.zst) architecture
+  architecture=$(bsdtar -xOf "$package" .PKGINFO | sed -n 's/^arch = //p')
+  [[ $package == *-"$architecture".pkg.tar.zst ]] || { echo "arch $architecture"; return 1; }
+  ! bsdtar -xOf "$package" .PKGINFO | grep -q '^depend = ' || { echo "it depends on something"; return 1; }
+  mkdir -p "$root/db"
+  pacman --root "$root" --dbpath "$root/db" --arch "$architecture" -U --noconfirm "$package" >"$work/pacman.log" 2>&1 ||
+    { echo "cannot install: $(tail -3 "$work/pacman.log")"; return 1; }
+  pacman --root "$root" --dbpath "$root/db" -Qkk skcalc >"$work/pacman.log" 2>&1 ||
+    { echo "pacman -Qkk: $(tail -3 "$work/pacman.log")"; return 1; }
+  [ -f "$root/usr/share/man/man1/skcalc.1.gz" ] || { echo "no manual page"; return 1; }
+  grep -q '^MIT License' "$root/usr/share/licenses/skcalc/LICENSE" || { echo "no MIT licence"; return 1; }
+  libraryNotice "$(debOf arch "$architecture")" "$root/usr/share/licenses/skcalc/copyright" || return 1
+  sameProgram "$(debOf arch "$architecture")" "$root/usr/bin/skcalc" || return 1
+  runProgram "$(emulatorOf arch "$architecture")" "$root/usr/bin/skcalc" || return 1
+  pacman --root "$root" --dbpath "$root/db" -R --noconfirm skcalc >"$work/pacman.log" 2>&1 ||
+    { echo "cannot remove: $(tail -3 "$work/pacman.log")"; return 1; }
+  [ ! -e "$root/usr/bin/skcalc" ] || { echo "pacman -R left usr/bin/skcalc"; return 1; }
 }
 
 # A text for Windows: every line ends in CR LF, no backspace or escape.
@@ -189,6 +287,21 @@ for deb in "$dist"/*.deb; do
   check "$(basename "$deb")" debian "$deb"
   count=$((count + 1))
 done
+for package in "$dist"/*.rpm; do
+  [ -e "$package" ] || continue
+  check "$(basename "$package")" rpmPackage "$package"
+  count=$((count + 1))
+done
+for package in "$dist"/*.pkg.tar.zst; do
+  [ -e "$package" ] || continue
+  check "$(basename "$package")" archPackage "$package"
+  count=$((count + 1))
+done
+for archive in "$dist"/*-oci.tar; do
+  [ -e "$archive" ] || continue
+  check "$(basename "$archive")" ociArchive "$archive"
+  count=$((count + 1))
+done
 for tarball in "$dist"/*.tar.gz; do
   [ -e "$tarball" ] || continue
   check "$(basename "$tarball")" sources "$tarball"
@@ -208,5 +321,9 @@ for zip in "$dist"/*.zip; do
   count=$((count + 1))
 done
 check "the i386 and win32 programs in the i386 guest" guest
-check "thirteen packages ($count)" test "$count" -eq 13
+# One download of each kind a build gets in the table, but one OCI archive
+# for all, and the sources.
+kinds=$("$here/../../tools/platforms" downloads | tr ',' '\n')
+expected=$(($(grep -cv '^oci$' <<<"$kinds") + $(grep -qx oci <<<"$kinds" && echo 1 || echo 0) + 1))
+check "every download of the table ($count of $expected)" test "$count" -eq "$expected"
 reportChecks "packages"
