@@ -230,6 +230,53 @@ windows() {
   esac
 }
 
+# Windows Installer packages: the tables that install the zip's files and
+# put their folder on the system PATH; the program the zip's. The win64 one
+# is installed under wine64, run from another folder through that PATH,
+# and removed, which must take the files, the PATH entry and the product's
+# uninstall entry away. wine64 refuses a 32-bit package (1633, the platform
+# unsupported): the win32 one is installed, run and removed in the i386
+# guest below.
+msiPackage() {
+  local package=$1 kind zip folder installed entries version
+  kind=${package%.msi} && kind=${kind##*-}
+  zip=${package%.msi}.zip
+  msiinfo export "$package" Environment | tr -d '\r' | grep -qxF $'PATH\t=-*PATH\t[~];[INSTALLDIR]\tProgram' ||
+    { echo "no PATH entry in its Environment table"; return 1; }
+  msiinfo export "$package" InstallExecuteSequence | tr -d '\r' >"$work/sequence"
+  grep -q $'^WriteEnvironmentStrings\t' "$work/sequence" && grep -q $'^RemoveEnvironmentStrings\t' "$work/sequence" ||
+    { echo "its sequence does not write and remove the environment"; return 1; }
+  entries=$(msiinfo export "$package" File | tr -d '\r' | tail -n +4 | cut -f3 | sort | xargs)
+  [ "$entries" = "LICENSE.txt README.txt skcalc.exe skcalc.txt" ] || { echo "its files: $entries"; return 1; }
+  [ "$kind" = win64 ] || return 0
+  folder='C:\Program Files\skcalc\'
+  installed=$WINEPREFIX/drive_c/Program\ Files/skcalc
+  [ ! -e "$installed" ] || { echo "$installed is there before the install"; return 1; }
+  "$WINELOADER" msiexec /i "$(winepath -w "$package" 2>/dev/null)" /qn >"$work/msi.log" 2>&1 ||
+    { echo "msiexec /i failed: $(tail -3 "$work/msi.log")"; return 1; }
+  systemPath | grep -qiF "$folder" || { echo "PATH is $(systemPath) after the install"; return 1; }
+  unzip -p "$zip" '*/skcalc.exe' | cmp -s - "$installed/skcalc.exe" || { echo "its program is not the zip's"; return 1; }
+  version=${package##*/skcalc-} && version=${version%-*}
+  uninstallEntry | grep -qE "DisplayVersion +REG_SZ +$version\$" || { echo "no uninstall entry of $version"; return 1; }
+  printf '#!/bin/sh\nexec "%s" cmd /c "cd /d C:\\users && skcalc"\n' "$WINELOADER" >"$work/installed-skcalc"
+  chmod +x "$work/installed-skcalc"
+  typicalDialogue "$work/installed-skcalc" || return 1
+  "$WINELOADER" msiexec /x "$(winepath -w "$package" 2>/dev/null)" /qn >"$work/msi.log" 2>&1 ||
+    { echo "msiexec /x failed: $(tail -3 "$work/msi.log")"; return 1; }
+  [ ! -e "$installed" ] || { echo "msiexec /x left $installed"; return 1; }
+  ! systemPath | grep -qiF "$folder" || { echo "PATH is $(systemPath) after the removal"; return 1; }
+  ! uninstallEntry | grep -qE "DisplayVersion +REG_SZ +$version\$" || { echo "the uninstall entry stays"; return 1; }
+}
+
+systemPath() {
+  "$WINELOADER" reg query 'HKLM\System\CurrentControlSet\Control\Session Manager\Environment' /v PATH 2>/dev/null |
+    tr -d '\r' | sed -n 's/^ *PATH *REG_[A-Z_]* *//p'
+}
+
+uninstallEntry() {
+  "$WINELOADER" reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall' /s 2>/dev/null | tr -d '\r'
+}
+
 # The sources are the files of the commit and its date stamp, and build and
 # run as a clone does, through their own make run.
 sources() {
@@ -312,12 +359,17 @@ for tgz in "$dist"/*.tgz; do
   check "$(basename "$tgz")" npmPackage "$tgz"
   count=$((count + 1))
 done
-if ls "$dist"/*.zip >/dev/null 2>&1; then
+if ls "$dist"/*.zip "$dist"/*.msi >/dev/null 2>&1; then
   startWine || { echo "cannot prepare the Wine prefix: $(tail -5 "$work/wine.log")"; exit 1; }
 fi
 for zip in "$dist"/*.zip; do
   [ -e "$zip" ] || continue
   check "$(basename "$zip")" windows "$zip"
+  count=$((count + 1))
+done
+for package in "$dist"/*.msi; do
+  [ -e "$package" ] || continue
+  check "$(basename "$package")" msiPackage "$package"
   count=$((count + 1))
 done
 check "the i386 and win32 programs in the i386 guest" guest
