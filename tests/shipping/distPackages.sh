@@ -155,10 +155,14 @@ ociArchive() {
     "$(printf '%q ' "${podman[@]}")" >"$work/podman-skcalc"
   printf '  --ulimit nproc=1024:1024 %s "$@"\n' "$(cat "$work/image")" >>"$work/podman-skcalc"
   chmod +x "$work/podman-skcalc"
-  # podman relays the container's output through a pipe of its own, so a
-  # write to /dev/full fails in podman, not in the program: the program is
-  # the amd64 package's, whose runs above cover that case.
-  runsDialogue "$work/podman-skcalc" && commandLines "$work/podman-skcalc"
+  # The image runs its program as users start it: the dialogue, a wrong
+  # answer and --version. The command-line table is the amd64 package's
+  # above: its program is the same bytes (ociImage.py), and podman relays
+  # the container's output through a pipe of its own, so that a write to
+  # /dev/full would fail in podman, not in the program.
+  runsDialogue "$work/podman-skcalc" || return 1
+  "$work/podman-skcalc" --version </dev/null 2>&1 | grep -qx "skcalc $version" ||
+    { echo "--version in the image: $("$work/podman-skcalc" --version </dev/null 2>&1 | head -3)"; return 1; }
 }
 
 # The Debian package of the build whose architecture in an ecosystem (rpm
@@ -238,7 +242,7 @@ windows() {
 # unsupported): the win32 one is installed, run and removed in the i386
 # guest below.
 msiPackage() {
-  local package=$1 kind zip folder installed entries version
+  local package=$1 kind zip folder installed entries version program verdict before after
   kind=${package%.msi} && kind=${kind##*-}
   zip=${package%.msi}.zip
   msiinfo export "$package" Environment | tr -d '\r' | grep -qxF $'PATH\t=-*PATH\t[~];[INSTALLDIR]\tProgram' ||
@@ -248,24 +252,45 @@ msiPackage() {
     { echo "its sequence does not write and remove the environment"; return 1; }
   entries=$(msiinfo export "$package" File | tr -d '\r' | tail -n +4 | cut -f3 | sort | xargs)
   [ "$entries" = "LICENSE.txt README.txt skcalc.exe skcalc.txt" ] || { echo "its files: $entries"; return 1; }
+  # msiextract names Program Files for 32-bit packages only.
+  msiextract -C "$work/$kind-msi" "$package" >/dev/null || { echo "msiextract cannot read it"; return 1; }
+  program=$(find "$work/$kind-msi" -name skcalc.exe)
+  unzip -p "$zip" '*/skcalc.exe' | cmp -s - "$program" || { echo "its program is not the zip's"; return 1; }
   [ "$kind" = win64 ] || return 0
   folder='C:\Program Files\skcalc\'
   installed=$WINEPREFIX/drive_c/Program\ Files/skcalc
   [ ! -e "$installed" ] || { echo "$installed is there before the install"; return 1; }
-  "$WINELOADER" msiexec /i "$(winepath -w "$package" 2>/dev/null)" /qn >"$work/msi.log" 2>&1 ||
+  version=${package##*/skcalc-} && version=${version%-*}
+  # Removed whatever the installed program did, so that a failure leaves
+  # the shared prefix as it was. Wine's removal leaves the entry's separator
+  # behind, and an empty entry stops cmd's search of PATH: the value is put
+  # back as it was.
+  before=$(systemPath)
+  installedRuns "$package" && verdict=0 || verdict=1
+  "$WINELOADER" msiexec /x "$(winepath -w "$package" 2>/dev/null)" /qn >"$work/msi.log" 2>&1 ||
+    { echo "msiexec /x failed: $(tail -3 "$work/msi.log")"; return 1; }
+  after=$(systemPath)
+  "$WINELOADER" reg add 'HKLM\System\CurrentControlSet\Control\Session Manager\Environment' /v PATH \
+    /t REG_EXPAND_SZ /d "$before" /f >/dev/null 2>&1
+  [ "$verdict" -eq 0 ] || return 1
+  [ ! -e "$installed" ] || { echo "msiexec /x left $installed"; return 1; }
+  ! grep -qiF "$folder" <<<"$after" || { echo "PATH is $after after the removal"; return 1; }
+  ! uninstallEntry | grep -qE "DisplayVersion +REG_SZ +$version\$" || { echo "the uninstall entry stays"; return 1; }
+}
+
+# The package installed, its program found on PATH from another folder.
+installedRuns() {
+  "$WINELOADER" msiexec /i "$(winepath -w "$1" 2>/dev/null)" /qn >"$work/msi.log" 2>&1 ||
     { echo "msiexec /i failed: $(tail -3 "$work/msi.log")"; return 1; }
   systemPath | grep -qiF "$folder" || { echo "PATH is $(systemPath) after the install"; return 1; }
-  unzip -p "$zip" '*/skcalc.exe' | cmp -s - "$installed/skcalc.exe" || { echo "its program is not the zip's"; return 1; }
-  version=${package##*/skcalc-} && version=${version%-*}
+  # A process started later takes the new PATH, as a new session does on
+  # Windows; a running server hands out the environment it started with.
+  "$WINESERVER" -k && "$WINESERVER" -w
+  cmp -s "$program" "$installed/skcalc.exe" || { echo "msiexec installed another program"; return 1; }
   uninstallEntry | grep -qE "DisplayVersion +REG_SZ +$version\$" || { echo "no uninstall entry of $version"; return 1; }
   printf '#!/bin/sh\nexec "%s" cmd /c "cd /d C:\\users && skcalc"\n' "$WINELOADER" >"$work/installed-skcalc"
   chmod +x "$work/installed-skcalc"
-  typicalDialogue "$work/installed-skcalc" || return 1
-  "$WINELOADER" msiexec /x "$(winepath -w "$package" 2>/dev/null)" /qn >"$work/msi.log" 2>&1 ||
-    { echo "msiexec /x failed: $(tail -3 "$work/msi.log")"; return 1; }
-  [ ! -e "$installed" ] || { echo "msiexec /x left $installed"; return 1; }
-  ! systemPath | grep -qiF "$folder" || { echo "PATH is $(systemPath) after the removal"; return 1; }
-  ! uninstallEntry | grep -qE "DisplayVersion +REG_SZ +$version\$" || { echo "the uninstall entry stays"; return 1; }
+  typicalDialogue "$work/installed-skcalc"
 }
 
 systemPath() {
@@ -317,12 +342,16 @@ startWine() {
 }
 
 # The typical dialogue, a wrong answer and the command-line table of both
-# 32-bit x86 programs as unpacked above, in one boot of the guest.
+# 32-bit x86 programs as unpacked above, and the win32 installer installed,
+# run and removed, in one boot of the guest.
 guest() {
-  local linux windows
+  local linux windows installer
   linux=$(echo "$work"/skcalc_*_i386/usr/bin/skcalc) windows=$(echo "$work"/skcalc-*-win32/skcalc.exe)
   [ -f "$linux" ] && [ -f "$windows" ] || { echo "the i386 and win32 programs were not both unpacked"; return 1; }
-  "$here/../x86-32/testInGuest.py" --linux "$linux" --windows "$windows" dialogue commandLines >"$work/guest.log" 2>&1 ||
+  installer=$(echo "$dist"/skcalc-*-win32.msi)
+  [ -f "$installer" ] || { echo "no win32 installer in $dist"; return 1; }
+  "$here/../x86-32/testInGuest.py" --linux "$linux" --windows "$windows" --windows-installer "$installer" \
+    dialogue commandLines installer >"$work/guest.log" 2>&1 ||
     { tail -20 "$work/guest.log"; return 1; }
   tail -1 "$work/guest.log"
 }
@@ -372,7 +401,7 @@ for package in "$dist"/*.msi; do
   check "$(basename "$package")" msiPackage "$package"
   count=$((count + 1))
 done
-check "the i386 and win32 programs in the i386 guest" guest
+check "the i386 and win32 programs and the win32 installer in the i386 guest" guest
 # One download of each kind a build gets in the table, but one OCI archive
 # for all, and the sources.
 kinds=$("$here/../../tools/platforms" downloads | tr ',' '\n')

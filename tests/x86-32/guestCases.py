@@ -98,6 +98,15 @@ def command_line_cases(program):
     return cases
 
 
+def installer_cases(package):
+    """The typical dialogue and a wrong answer through the program a Windows
+    Installer package installs, found on the PATH it sets; then the package
+    removed."""
+    return [Case("installer-%d" % i, "installed", "wine", package, given, status, expected, False)
+            for i, (status, given, expected) in enumerate(DIST_DIALOGUES)] + [
+        Case("installer-removed", "removed", "wine", package, b"", 0, b"", False)]
+
+
 def cases_for(check, program, emulator):
     if check == "corpus":
         return dialogue_cases("corpus", program, corpus_dialogues())

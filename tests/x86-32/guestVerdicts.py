@@ -15,8 +15,9 @@ from imageSymbols import symbol_location  # noqa: E402
 KINDS = {"native": "i386", "wine": "win32"}
 
 
-def judge(cases, runs, programs, emulator):
-    hostPath = {}
+def judge(cases, runs, programs, emulator, installed=None):
+    """installed: the program here that each package in the job installs."""
+    hostPath = dict(installed or {})
     for program in programs:
         hostPath["bin/%s/%s" % (program.runner, os.path.basename(program.path))] = program.path
         if program.probe:

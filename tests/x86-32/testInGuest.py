@@ -4,7 +4,7 @@ under full-system emulation and judges their runs here: each run's output
 and status come back over the guest's serial port.
 
 usage: testInGuest.py [--emulator qemu|bochs] [--linux PROGRAM [--linux-probe PROBE]]
-                      [--windows EXE [--windows-probe PROBE]]
+                      [--windows EXE [--windows-probe PROBE]] [--windows-installer MSI]
                       [--soak N --soak-driver DIALOGUESOAK [--seed S]] CHECK...
   CHECK  corpus    the dialogue corpus from files and pipes
          dialogue  the typical dialogue and a wrong answer (abc), files and pipes
@@ -15,6 +15,9 @@ usage: testInGuest.py [--emulator qemu|bochs] [--linux PROGRAM [--linux-probe PR
                    (x87Location.py), which needs an emulator that raises them
                    where x86 does and keeps the FPU's instruction pointer: Bochs
          soak      N random dialogues against the exact reference, files and pipes
+         installer the Windows Installer package (--windows-installer) installed,
+                   its program run through PATH on the typical dialogue and a
+                   wrong answer, the package removed
 Prints each failure and "x86-32 guest (EMULATOR): N passed, M failed"."""
 import argparse
 import os
@@ -35,7 +38,7 @@ JOB_FILES = {"run": "guestRun.sh", "winePrefix.sh": os.path.join("..", "windows"
 def arguments():
     parser = argparse.ArgumentParser(usage=__doc__)
     parser.add_argument("--emulator", choices=("qemu", "bochs"), default="qemu")
-    for name in ("linux", "linux-probe", "windows", "windows-probe", "soak-driver"):
+    for name in ("linux", "linux-probe", "windows", "windows-probe", "windows-installer", "soak-driver"):
         parser.add_argument("--" + name)
     parser.add_argument("--soak", type=int, default=0)
     parser.add_argument("--seed", type=int, default=32)
@@ -86,7 +89,7 @@ def main():
     try:
         guest = guest_folder()
         job = new_job(os.path.join(scratch, "run"))
-        cases, soak = [], []
+        cases, soak, installed = [], [], {}
         for program in programs:
             inside = {}
             for role in ("path", "probe"):
@@ -97,10 +100,19 @@ def main():
                     shutil.copy(host, os.path.join(job, inside[role]))
             guestProgram = program._replace(**inside)
             for check in options.checks:
-                if check != "soak":
+                if check not in ("soak", "installer"):
                     cases += guestCases.cases_for(check, guestProgram, options.emulator)
             if "soak" in options.checks:
                 soak.append(guestProgram)
+        if "installer" in options.checks and options.windows_installer:
+            inside = "bin/installer/%s" % os.path.basename(options.windows_installer)
+            os.makedirs(os.path.join(job, "bin", "installer"), exist_ok=True)
+            shutil.copy(options.windows_installer, os.path.join(job, inside))
+            cases += guestCases.installer_cases(inside)
+            # Its runs' locations are judged in its own program.
+            subprocess.run(["msiextract", "-C", os.path.join(scratch, "installer"), options.windows_installer],
+                           check=True, stdout=subprocess.DEVNULL)
+            installed[inside] = os.path.join(scratch, "installer", "Program Files", "skcalc", "skcalc.exe")
         with open(os.path.join(job, "cases"), "w") as listing:
             for case in cases:
                 listing.write("%s %s %s %s\n" % (case.name, case.mode, case.runner, case.program))
@@ -120,7 +132,7 @@ def main():
                     listing.write("%s %s %s %s\n" % (name, mode, program.runner, program.path))
                     shutil.copy(os.path.join(soakInputs, "%d.in" % dialogue), os.path.join(job, "in", name))
         runs = parsed(boot(options.emulator, guest, job))
-        passed, failed = judge(cases, runs, programs, options.emulator)
+        passed, failed = judge(cases, runs, programs, options.emulator, installed)
         for program in soak:
             verdict = judge_soak(options, program, runs, scratch)
             passed, failed = passed + (verdict == 0), failed + (verdict != 0)
