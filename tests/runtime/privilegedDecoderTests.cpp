@@ -137,6 +137,21 @@ const WordCase armCases[] = {
     {"nop", 0xE320F000, false},
     {"udf #0", 0xE7F000F0, false},
     {"mrc2 p15 (condition 1111)", 0xFE110F10, false},
+    // The floating-point system registers but FPSCR are PL1's (qemu raises
+    // them as ILL_ILLOPN), and a program may read PMUSERENR.
+    {"vmrs r0, fpexc", 0xEEF80A10, true},
+    {"vmsr fpexc, r0", 0xEEE80A10, true},
+    {"vmrs r0, mvfr0", 0xEEF70A10, true},
+    {"vmrs r0, mvfr1", 0xEEF60A10, true},
+    {"vmrs r0, fpsid", 0xEEF00A10, true},
+    {"vmrsne r0, fpexc (any condition)", 0x1EF80A10, true},
+    {"vmrs APSR_nzcv, fpscr", 0xEEF1FA10, false},
+    {"vmsr fpscr, r0", 0xEEE10A10, false},
+    {"vmov s0, r0 (coprocessor 10, opc1 000)", 0xEE000A10, false},
+    {"mrc p15, 0, r0, c9, c14, 0 (PMUSERENR)", 0xEE190F1E, false},
+    {"mcr p15, 0, r0, c9, c14, 0 (PMUSERENR is PL1's to write)", 0xEE090F1E, true},
+    {"mrc p15, 0, r0, c9, c12, 0 (PMCR)", 0xEE190F1C, true},
+    {"mrc p15, 0, r0, c9, c13, 0 (PMCCNTR)", 0xEE190F1D, true},
 };
 
 // The first halfword in the upper 16 bits.
@@ -159,6 +174,15 @@ const WordCase thumbCases[] = {
     {"svc #0; nop (16-bit)", 0xDF00BF00, false},
     {"bkpt #0; nop (16-bit)", 0xBE00BF00, false},
     {"cpsid i (a no-op for a program)", 0xB672BF00, false},
+    {"vmrs r0, fpexc", 0xEEF80A10, true},
+    {"vmsr fpexc, r0", 0xEEE80A10, true},
+    {"vmrs r0, mvfr0", 0xEEF70A10, true},
+    {"vmrs r0, mvfr1", 0xEEF60A10, true},
+    {"vmrs r0, fpsid", 0xEEF00A10, true},
+    {"vmrs r0, fpscr", 0xEEF10A10, false},
+    {"vmsr fpscr, r0", 0xEEE10A10, false},
+    {"mrc p15, 0, r0, c9, c14, 0 (PMUSERENR)", 0xEE190F1E, false},
+    {"mrc p15, 0, r0, c9, c12, 0 (PMCR)", 0xEE190F1C, true},
 };
 
 const WordCase mips64Cases[] = {
