@@ -204,6 +204,37 @@ const WordCase mips64Cases[] = {
     {"nop", 0x00000000, false},
 };
 
+// The words at the faulting address, where a fault in a branch's delay slot
+// is reported at the branch (under qemu as on the processor).
+struct Mips64CodeCase {
+    const char* name;
+    std::vector<uint32_t> words;
+    bool privileged;
+};
+
+const Mips64CodeCase mips64CodeCases[] = {
+    {"mfc0 $2, $12", {0x40026000}, true},
+    {"mfc0 $2, $12; nop", {0x40026000, 0x00000000}, true},
+    {"b 1f; mfc0 $2, $12 in its slot", {0x10000001, 0x40026000}, true},
+    {"bal 1f; mfc0 $2, $12", {0x04110001, 0x40026000}, true},
+    {"beqzl $0, 1f; mfc0 $2, $12", {0x50000001, 0x40026000}, true},
+    {"bnez $2, 1f; cache 0x14, 0($4)", {0x14400001, 0xBC940000}, true},
+    {"bgezal $2, 1f; mtc0 $2, $12", {0x04510001, 0x40826000}, true},
+    {"j 0; eret", {0x08000000, 0x42000018}, true},
+    {"jal 0; di", {0x0C000000, 0x41606000}, true},
+    {"jr $3; mfc0 $2, $12", {0x00600008, 0x40026000}, true},
+    {"jalr $25; mfc0 $2, $12", {0x0320F809, 0x40026000}, true},
+    {"bc1t 1f; mfc0 $2, $12", {0x45010001, 0x40026000}, true},
+    {"b 1f; nop", {0x10000001, 0x00000000}, false},
+    {"jr $31; daddiu $sp, $sp, 48", {0x03E00008, 0x67BD0030}, false},
+    {"b 1f, its slot unreadable", {0x10000001}, false},
+    {"nop; mfc0 $2, $12 (no slot)", {0x00000000, 0x40026000}, false},
+    {"teq $3, $0, 7; mfc0 $2, $12 (a trap has no slot)", {0x006001F4, 0x40026000}, false},
+    {"tgei $2, 0; mfc0 $2, $12 (REGIMM, no branch)", {0x04480000, 0x40026000}, false},
+    {"syscall; mfc0 $2, $12", {0x0000000C, 0x40026000}, false},
+    {"nothing read", {}, false},
+};
+
 const WordCase powerCases[] = {
     {"mfmsr r3", 0x7C6000A6, true},
     {"mtmsr r3", 0x7C600124, true},
@@ -371,6 +402,17 @@ TEST(PrivilegedDecoders, Mips64)
 {
     for (const WordCase& c : mips64Cases)
         EXPECT_EQ(privilegedMips64Word(c.word), c.privileged) << c.name;
+}
+
+TEST(PrivilegedDecoders, Mips64DelaySlot)
+{
+    for (const Mips64CodeCase& c : mips64CodeCases) {
+        std::vector<unsigned char> bytes;
+        for (uint32_t word : c.words)
+            for (int shift = 0; shift < 32; shift += 8)
+                bytes.push_back(static_cast<unsigned char>(word >> shift));
+        EXPECT_EQ(privilegedMips64Code(bytes.data(), bytes.size()), c.privileged) << c.name;
+    }
 }
 
 TEST(PrivilegedDecoders, Power)
