@@ -48,8 +48,10 @@ done
 python3 "$corpus/replayCommandLines.py" --full-status 28 "$build/skcalc" "$@" || groupsFailed=1
 
 source "$(dirname "$0")/../support/checks.sh"
-# The probe's fault ends the run with its own error line and number; a
-# status of a signal (128 + signal) with nothing written.
+# The probe's fault ends the run with its own error line and number, located
+# at the instruction that faulted in this very build's disassembly
+# (probeLocations.py); a status of a signal (128 + signal) with nothing
+# written.
 probeFault() {  # fault, number, emulator...
   local fault=$1 number=$2 output status
   shift 2
@@ -59,14 +61,12 @@ probeFault() {  # fault, number, emulator...
       { echo "status $status, output '$output', expected $number and nothing"; return 1; }
     return
   fi
-  [ "$status" -eq "$number" ] && [[ $output =~ ^Runtime\ error\ $number\ at\ [0-9A-F]{7}([0-9A-F])$'\r'$ ]] ||
+  [ "$status" -eq "$number" ] && [[ $output =~ ^Runtime\ error\ $number\ at\ ([0-9A-F]{8})$'\r'$ ]] ||
     { echo "status $status, output '$output', expected $number"; return 1; }
-  # Instructions of these processors start at even addresses: an odd
-  # location is one with ARM's Thumb bit.
-  [[ ${BASH_REMATCH[1]} == [02468ACE] ]] || { echo "odd location in '$output'"; return 1; }
+  python3 "$(dirname "$0")/probeLocations.py" "$build/tests/cross/faultProbe" "$fault" "${BASH_REMATCH[1]}"
 }
 for entry in $faults; do
-  check "fault $entry under the emulator" probeFault "${entry%%:*}" "${entry#*:}" "$@"
+  check "fault $entry under the emulator, at its instruction" probeFault "${entry%%:*}" "${entry#*:}" "$@"
 done
 
 # The emulator runs the program on its first thread, whose read of descriptor
