@@ -107,8 +107,8 @@ def processor(path):
     return MACHINES.get(struct.unpack(order + "H", header[18:20])[0])
 
 
-def objdump_of(path):
-    build = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(path))))
+def objdump_of(build):
+    """The cross objdump CMake found for a build folder."""
     with open(os.path.join(build, "CMakeCache.txt")) as cache:
         return re.search(r"^CMAKE_OBJDUMP:FILEPATH=(.*)$", cache.read(), re.M).group(1)
 
@@ -154,7 +154,7 @@ def judge(path, case, location):
     expected = EXPECTED.get(kind, {}).get(case)
     if expected is None:
         return False, "no expected instruction for %s on %s" % (case, kind)
-    objdump = objdump_of(path)
+    objdump = objdump_of(os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(path)))))
     found, symbols = functions(objdump, path)
     address = symbols["__executable_start"] + location
     within = [f for f in found if f[0] <= address < f[1]]

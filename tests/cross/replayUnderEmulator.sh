@@ -2,10 +2,12 @@
 # The dialogue corpus on a cross-built calculator under its emulator, from
 # files and from pipes, and the command-line table: the same bytes and
 # statuses as on this machine. Then the faults no dialogue raises, through
-# the fault probe beside it: each ends with its own error line and number.
-# Last, the signals of processor faults sent to the calculator while it waits
-# for its first answer: no faults, each ends the run by that signal with
-# nothing written.
+# the fault probe beside it: each ends with its own error line and number,
+# located at the instruction that faulted.
+# Then every instruction of the calculator put to the run-time's test of a
+# privileged one: none is. Last, the signals of processor faults sent to the
+# calculator while it waits for its first answer: no faults, each ends the
+# run by that signal with nothing written.
 #
 #   replayUnderEmulator.sh [--faults "CASE:NUMBER ..."] BUILD EMULATOR [ARGS...]
 #
@@ -68,6 +70,10 @@ probeFault() {  # fault, number, emulator...
 for entry in $faults; do
   check "fault $entry under the emulator, at its instruction" probeFault "${entry%%:*}" "${entry#*:}" "$@"
 done
+# No false alarm: the run-time's test of a faulting instruction, put to
+# every instruction of the calculator, calls none of them privileged.
+check "no instruction of the calculator called privileged" \
+  python3 "$(dirname "$0")/ordinaryInstructions.py" "$build" "$@"
 
 # The emulator runs the program on its first thread, whose read of descriptor
 # 0 is the host's own system call.
