@@ -10,7 +10,8 @@ uint32_t littleEndianWord(const unsigned char* code)
 // The branches and jumps of MIPS64 before release 6, each followed by a
 // delay slot: jr and jalr; the REGIMM branches (bltz, bgez, their likely
 // and linking forms); j, jal, beq, bne, blez, bgtz, their likely forms and
-// jalx; and the coprocessor branches (bc1t, bc1f and the like, bc2...).
+// jalx; and the coprocessor branches (bc1f, bc1t, their likely forms,
+// bc1any2, bc1any4, bc2f, bc2t).
 bool branchWord(uint32_t word)
 {
     uint32_t opcode = word >> 26, rs = word >> 21 & 31, rt = word >> 16 & 31, function = word & 63;
@@ -28,8 +29,8 @@ bool branchWord(uint32_t word)
 
 // A fault in a branch's delay slot is reported at the branch: the exception's
 // EPC points there, and the cause register's BD bit, which tells so, is not
-// in Linux's signal context. A branch is never
-// privileged itself, so at a branch the word in its slot decides.
+// in Linux's signal context. A branch is never privileged itself, so at a
+// branch the word in its slot decides.
 bool privilegedMips64Code(const unsigned char* code, size_t length)
 {
     if (length < 4)
