@@ -18,8 +18,7 @@ import sys
 # Each processor's cases: (function, how, instruction), the function and
 # the instruction as patterns matched from their start on objdump's text
 # (mnemonic and operands, blanks made single spaces, names demangled, no
-# comment). How
-# the location holds the instruction:
+# comment). How the location holds the instruction:
 #   at     the instruction at the location;
 #   after  the call the location returns to: the fault of the software
 #          Extended is located at its caller (on MIPS past the call's delay
@@ -121,11 +120,12 @@ def functions(objdump, path):
     """[(start, end, name)] of the program's functions, names demangled; an
     ARM function's Thumb bit cleared. Also {name: address} of every symbol."""
     found, symbols = [], {}
+    code_bits = ~1 if processor(path) == "arm" else ~0
     for line in _run(objdump, "-t", "-C", path).splitlines():
         m = re.match(r"^([0-9a-f]+) (.{7}) (\S+)\t([0-9a-f]+) (.*)$", line)
         if not m:
             continue
-        address, size = int(m.group(1), 16) & ~1, int(m.group(4), 16)
+        address, size = int(m.group(1), 16) & code_bits, int(m.group(4), 16)
         # POWER shows a symbol's st_other (its local entry) before its name.
         name = re.sub(r"^0x[0-9a-f]+ ", "", m.group(5).strip())
         symbols.setdefault(name, address)
