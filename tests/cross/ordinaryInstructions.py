@@ -13,7 +13,8 @@ import re
 import subprocess
 import sys
 
-import probeLocations
+sys.dont_write_bytecode = True  # no compiled modules in the source tree
+import probeLocations  # noqa: E402
 
 # Privileged, but run for the program by Linux, which emulates them: aarch64's
 # reads of the identification registers (MIDR_EL1, MPIDR_EL1, REVIDR_EL1 and
