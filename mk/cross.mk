@@ -4,7 +4,9 @@
 # (build-armel), 64-bit MIPS (build-mips64el), POWER (build-ppc64el) and IBM Z
 # (build-s390x, big-endian) on the software Extended, 32-bit x86 (build-i686)
 # on the x87 unit. `make test-cross` replays the dialogue corpus, the
-# command-line table, the fault probe and sent fault signals on each under its
+# command-line table, the fault probe (each fault's location found in the
+# build's disassembly), the test of a privileged instruction on every
+# instruction of the calculator and sent fault signals on each under its
 # qemu-user emulator and runs the dialogue soak through each; every processor
 # runs all of them, and the target fails at the end if one failed.
 # This machine runs no 32-bit x86 code: the i686 program is built only.
@@ -68,7 +70,7 @@ i686: ## Cross-build Linux 32-bit x86 in build-i686/ (x87 unit).
 # $(CROSS_FAILED) so that the other processors still run.
 CROSS_FAILED = build/crossFailed
 replay-cross-%: %
-	cmake --build --preset $* -j $(JOBS) --target faultProbe
+	cmake --build --preset $* -j $(JOBS) --target faultProbe privilegedScan
 	tests/cross/replayUnderEmulator.sh build-$* $(EMULATOR_$*) || echo "replay $*" >>$(CROSS_FAILED)
 	$(MAKE) --no-print-directory soak-cross SOAK_ARCH=$* || echo "soak $*" >>$(CROSS_FAILED)
 

@@ -1,7 +1,7 @@
 // Whether an instruction is one that only the operating system may run, told
 // from its bytes, for each processor this program runs on under Linux. Pure
 // functions of the bytes, built on every processor, so that the host's tests
-// hold the tables of all three.
+// hold the tables of every one.
 #pragma once
 
 #include <stddef.h>
@@ -19,6 +19,11 @@ bool privilegedAarch64Word(uint32_t word);
 bool privilegedRiscv64Word(uint32_t word);
 bool privilegedMips64Word(uint32_t word);
 bool privilegedPowerWord(uint32_t word);
+
+// MIPS: the bytes at the faulting address, little-endian, at most two words:
+// the instruction there, or the one in its delay slot where it is a branch.
+constexpr size_t longestMips64Code = 8;
+bool privilegedMips64Code(const unsigned char* code, size_t length);
 
 // 32-bit ARM: a little-endian word of the ARM set, or a 32-bit Thumb-2
 // instruction as its first halfword (little-endian) in the upper 16 bits.

@@ -54,6 +54,13 @@ bool privilegedCode(const unsigned char* code, size_t length, bool)
 {
     return privilegedS390xCode(code, length);
 }
+#elif defined(__mips__) && defined(__MIPSEL__)
+constexpr size_t longestInstruction = longestMips64Code;
+
+bool privilegedCode(const unsigned char* code, size_t length, bool)
+{
+    return privilegedMips64Code(code, length);
+}
 #else
 constexpr size_t longestInstruction = 4;
 
@@ -61,8 +68,6 @@ constexpr size_t longestInstruction = 4;
 constexpr auto privilegedWord = privilegedAarch64Word;
 #elif defined(__riscv) && __riscv_xlen == 64
 constexpr auto privilegedWord = privilegedRiscv64Word;
-#elif defined(__mips__) && defined(__MIPSEL__)
-constexpr auto privilegedWord = privilegedMips64Word;
 #elif defined(__powerpc64__) && defined(__LITTLE_ENDIAN__)
 constexpr auto privilegedWord = privilegedPowerWord;
 #elif defined(__arm__) && defined(__ARMEL__)

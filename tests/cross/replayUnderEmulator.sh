@@ -2,10 +2,12 @@
 # The dialogue corpus on a cross-built calculator under its emulator, from
 # files and from pipes, and the command-line table: the same bytes and
 # statuses as on this machine. Then the faults no dialogue raises, through
-# the fault probe beside it: each ends with its own error line and number.
-# Last, the signals of processor faults sent to the calculator while it waits
-# for its first answer: no faults, each ends the run by that signal with
-# nothing written.
+# the fault probe beside it: each ends with its own error line and number,
+# located at the instruction that faulted.
+# Then every instruction of the calculator put to the run-time's test of a
+# privileged one: none is. Last, the signals of processor faults sent to the
+# calculator while it waits for its first answer: no faults, each ends the
+# run by that signal with nothing written.
 #
 #   replayUnderEmulator.sh [--faults "CASE:NUMBER ..."] BUILD EMULATOR [ARGS...]
 #
@@ -24,18 +26,19 @@ kind=$(file -b "$build/skcalc")
 [[ $kind == *"statically linked"* ]] || { echo "FAIL: $build/skcalc is not statically linked" >&2; exit 1; }
 # Beyond the common ones, each processor's own (tests/support/faultProbe.cpp):
 # aarch64's system instructions of EL0's space that trap all the same, a
-# second privileged instruction, and integer division by zero where it
-# faults. Under qemu-mips64el gcc's division check (teq, code 7) raises
+# second privileged instruction, one that the emulator raises as merely
+# illegal (x: only the decoder tells it), and integer division by zero where
+# it faults. Under qemu-mips64el gcc's division check (teq, code 7) raises
 # SIGTRAP, a breakpoint; on 32-bit ARM libgcc raises SIGFPE itself, a sent
 # signal that ends the run by it with nothing written.
 if [ -z "$faults" ]; then
   faults="a:216 s:202 z:200 b:255 p:218"
   case $kind in
     *aarch64*) faults+=" i:218 t:218 c:218" ;;
-    *" ARM,"*) faults+=" g:218 d:136" ;;
-    *MIPS*) faults+=" k:218 d:255" ;;
-    *PowerPC*) faults+=" g:218" ;;
-    *S/390*) faults+=" g:218 d:200" ;;
+    *" ARM,"*) faults+=" g:218 x:218 d:136" ;;
+    *MIPS*) faults+=" k:218 x:218 d:255" ;;
+    *PowerPC*) faults+=" g:218 x:218" ;;
+    *S/390*) faults+=" g:218 x:218 d:200" ;;
   esac
 fi
 # Every group runs, whatever the one before it gave; the run fails at the end
@@ -47,8 +50,10 @@ done
 python3 "$corpus/replayCommandLines.py" --full-status 28 "$build/skcalc" "$@" || groupsFailed=1
 
 source "$(dirname "$0")/../support/checks.sh"
-# The probe's fault ends the run with its own error line and number; a
-# status of a signal (128 + signal) with nothing written.
+# The probe's fault ends the run with its own error line and number, located
+# at the instruction that faulted in this very build's disassembly
+# (probeLocations.py); a status of a signal (128 + signal) with nothing
+# written.
 probeFault() {  # fault, number, emulator...
   local fault=$1 number=$2 output status
   shift 2
@@ -58,15 +63,17 @@ probeFault() {  # fault, number, emulator...
       { echo "status $status, output '$output', expected $number and nothing"; return 1; }
     return
   fi
-  [ "$status" -eq "$number" ] && [[ $output =~ ^Runtime\ error\ $number\ at\ [0-9A-F]{7}([0-9A-F])$'\r'$ ]] ||
+  [ "$status" -eq "$number" ] && [[ $output =~ ^Runtime\ error\ $number\ at\ ([0-9A-F]{8})$'\r'$ ]] ||
     { echo "status $status, output '$output', expected $number"; return 1; }
-  # Instructions of these processors start at even addresses: an odd
-  # location is one with ARM's Thumb bit.
-  [[ ${BASH_REMATCH[1]} == [02468ACE] ]] || { echo "odd location in '$output'"; return 1; }
+  python3 "$(dirname "$0")/probeLocations.py" "$build/tests/cross/faultProbe" "$fault" "${BASH_REMATCH[1]}"
 }
 for entry in $faults; do
-  check "fault $entry under the emulator" probeFault "${entry%%:*}" "${entry#*:}" "$@"
+  check "fault $entry under the emulator, at its instruction" probeFault "${entry%%:*}" "${entry#*:}" "$@"
 done
+# No false alarm: the run-time's test of a faulting instruction, put to
+# every instruction of the calculator, calls none of them privileged.
+check "no instruction of the calculator called privileged" \
+  python3 "$(dirname "$0")/ordinaryInstructions.py" "$build" "$@"
 
 # The emulator runs the program on its first thread, whose read of descriptor
 # 0 is the host's own system call.

@@ -137,6 +137,21 @@ const WordCase armCases[] = {
     {"nop", 0xE320F000, false},
     {"udf #0", 0xE7F000F0, false},
     {"mrc2 p15 (condition 1111)", 0xFE110F10, false},
+    // The floating-point system registers but FPSCR are PL1's (qemu raises
+    // them as ILL_ILLOPN), and a program may read PMUSERENR.
+    {"vmrs r0, fpexc", 0xEEF80A10, true},
+    {"vmsr fpexc, r0", 0xEEE80A10, true},
+    {"vmrs r0, mvfr0", 0xEEF70A10, true},
+    {"vmrs r0, mvfr1", 0xEEF60A10, true},
+    {"vmrs r0, fpsid", 0xEEF00A10, true},
+    {"vmrsne r0, fpexc (any condition)", 0x1EF80A10, true},
+    {"vmrs APSR_nzcv, fpscr", 0xEEF1FA10, false},
+    {"vmsr fpscr, r0", 0xEEE10A10, false},
+    {"vmov s0, r0 (coprocessor 10, opc1 000)", 0xEE000A10, false},
+    {"mrc p15, 0, r0, c9, c14, 0 (PMUSERENR)", 0xEE190F1E, false},
+    {"mcr p15, 0, r0, c9, c14, 0 (PMUSERENR is PL1's to write)", 0xEE090F1E, true},
+    {"mrc p15, 0, r0, c9, c12, 0 (PMCR)", 0xEE190F1C, true},
+    {"mrc p15, 0, r0, c9, c13, 0 (PMCCNTR)", 0xEE190F1D, true},
 };
 
 // The first halfword in the upper 16 bits.
@@ -159,6 +174,15 @@ const WordCase thumbCases[] = {
     {"svc #0; nop (16-bit)", 0xDF00BF00, false},
     {"bkpt #0; nop (16-bit)", 0xBE00BF00, false},
     {"cpsid i (a no-op for a program)", 0xB672BF00, false},
+    {"vmrs r0, fpexc", 0xEEF80A10, true},
+    {"vmsr fpexc, r0", 0xEEE80A10, true},
+    {"vmrs r0, mvfr0", 0xEEF70A10, true},
+    {"vmrs r0, mvfr1", 0xEEF60A10, true},
+    {"vmrs r0, fpsid", 0xEEF00A10, true},
+    {"vmrs r0, fpscr", 0xEEF10A10, false},
+    {"vmsr fpscr, r0", 0xEEE10A10, false},
+    {"mrc p15, 0, r0, c9, c14, 0 (PMUSERENR)", 0xEE190F1E, false},
+    {"mrc p15, 0, r0, c9, c12, 0 (PMCR)", 0xEE190F1C, true},
 };
 
 const WordCase mips64Cases[] = {
@@ -180,6 +204,37 @@ const WordCase mips64Cases[] = {
     {"nop", 0x00000000, false},
 };
 
+// The words at the faulting address, where a fault in a branch's delay slot
+// is reported at the branch (under qemu as on the processor).
+struct Mips64CodeCase {
+    const char* name;
+    std::vector<uint32_t> words;
+    bool privileged;
+};
+
+const Mips64CodeCase mips64CodeCases[] = {
+    {"mfc0 $2, $12", {0x40026000}, true},
+    {"mfc0 $2, $12; nop", {0x40026000, 0x00000000}, true},
+    {"b 1f; mfc0 $2, $12 in its slot", {0x10000001, 0x40026000}, true},
+    {"bal 1f; mfc0 $2, $12", {0x04110001, 0x40026000}, true},
+    {"beqzl $0, 1f; mfc0 $2, $12", {0x50000001, 0x40026000}, true},
+    {"bnez $2, 1f; cache 0x14, 0($4)", {0x14400001, 0xBC940000}, true},
+    {"bgezal $2, 1f; mtc0 $2, $12", {0x04510001, 0x40826000}, true},
+    {"j 0; eret", {0x08000000, 0x42000018}, true},
+    {"jal 0; di", {0x0C000000, 0x41606000}, true},
+    {"jr $3; mfc0 $2, $12", {0x00600008, 0x40026000}, true},
+    {"jalr $25; mfc0 $2, $12", {0x0320F809, 0x40026000}, true},
+    {"bc1t 1f; mfc0 $2, $12", {0x45010001, 0x40026000}, true},
+    {"b 1f; nop", {0x10000001, 0x00000000}, false},
+    {"jr $31; daddiu $sp, $sp, 48", {0x03E00008, 0x67BD0030}, false},
+    {"b 1f, its slot unreadable", {0x10000001}, false},
+    {"nop; mfc0 $2, $12 (no slot)", {0x00000000, 0x40026000}, false},
+    {"teq $3, $0, 7; mfc0 $2, $12 (a trap has no slot)", {0x006001F4, 0x40026000}, false},
+    {"tgei $2, 0; mfc0 $2, $12 (REGIMM, no branch)", {0x04480000, 0x40026000}, false},
+    {"syscall; mfc0 $2, $12", {0x0000000C, 0x40026000}, false},
+    {"nothing read", {}, false},
+};
+
 const WordCase powerCases[] = {
     {"mfmsr r3", 0x7C6000A6, true},
     {"mtmsr r3", 0x7C600124, true},
@@ -194,6 +249,31 @@ const WordCase powerCases[] = {
     {"slbie r3", 0x7C001B64, true},
     {"slbia", 0x7C0003E4, true},
     {"slbmte r3, r2", 0x7C601324, true},
+    // What qemu does not implement, raised as ILL_ILLOPC: the word alone
+    // tells these.
+    {"rfscv", 0x4C0000A4, true},
+    {"urfid", 0x4C000264, true},
+    {"tlbia", 0x7C0002E4, true},
+    {"doze", 0x4C000324, true},
+    {"nap", 0x4C000364, true},
+    {"sleep", 0x4C0003A4, true},
+    {"rvwinkle", 0x4C0003E4, true},
+    // ... and what it raises as ILL_PRVOPC.
+    {"rfi", 0x4C000064, true},
+    {"stop", 0x4C0002E4, true},
+    {"slbmfev r3, r2", 0x7C6016A6, true},
+    {"slbmfee r3, r2", 0x7C601726, true},
+    {"slbsync", 0x7C0002A4, true},
+    {"msgsnd r3", 0x7C00199C, true},
+    {"msgclr r3", 0x7C0019DC, true},
+    {"msgsndp r3", 0x7C00191C, true},
+    {"msgclrp r3", 0x7C00195C, true},
+    {"mtsr 0, r3", 0x7C6001A4, true},
+    {"mfsr r3, 0", 0x7C6004A6, true},
+    {"mtsrin r3, r2", 0x7C6011E4, true},
+    {"mfsrin r3, r2", 0x7C601526, true},
+    {"rfebb 1 (the return from an event-based branch)", 0x4C000924, false},
+    {"mftb r3 (beside tlbia's 370)", 0x7C6C42E6, false},
     {"mflr r3", 0x7C6802A6, false},
     {"mfctr r3", 0x7C6902A6, false},
     {"mfxer r3", 0x7C6102A6, false},
@@ -224,6 +304,41 @@ const S390xCase s390xCases[] = {
     {"sigp %r1, %r2, 0", {0xAE, 0x12, 0x00, 0x00}, true},
     {"lctlg %c0, %c0, 0(%r1)", {0xEB, 0x00, 0x10, 0x00, 0x00, 0x2F}, true},
     {"stctg %c0, %c0, 0(%r1)", {0xEB, 0x00, 0x10, 0x00, 0x00, 0x25}, true},
+    // Each raised by qemu as ILL_ILLOPC, as an unknown instruction is.
+    {"diag %r0, %r0, 0", {0x83, 0x00, 0x00, 0x00}, true},
+    {"stsi 0(%r1)", {0xB2, 0x7D, 0x10, 0x00}, true},
+    {"servc %r1, %r2", {0xB2, 0x20, 0x00, 0x12}, true},
+    {"tprot 0(%r1), 0(%r1)", {0xE5, 0x01, 0x10, 0x00, 0x10, 0x00}, true},
+    {"lrag %r2, 0(%r1)", {0xE3, 0x20, 0x10, 0x00, 0x00, 0x03}, true},
+    {"lray %r2, 0(%r1)", {0xE3, 0x20, 0x10, 0x00, 0x00, 0x13}, true},
+    {"stura %r2, %r1", {0xB2, 0x46, 0x00, 0x21}, true},
+    {"lura %r2, %r1", {0xB2, 0x4B, 0x00, 0x21}, true},
+    {"csp %r2, %r1", {0xB2, 0x50, 0x00, 0x21}, true},
+    {"lurag %r2, %r1", {0xB9, 0x05, 0x00, 0x21}, true},
+    {"sturg %r2, %r1", {0xB9, 0x25, 0x00, 0x21}, true},
+    {"cspg %r2, %r1", {0xB9, 0x8A, 0x00, 0x21}, true},
+    {"idte %r2, %r0, %r1", {0xB9, 0x8E, 0x00, 0x21}, true},
+    {"lptea %r2, %r0, %r1, 0", {0xB9, 0xAA, 0x00, 0x21}, true},
+    {"pfmf %r2, %r1", {0xB9, 0xAF, 0x00, 0x21}, true},
+    {"rrbe %r2, %r1", {0xB2, 0x2A, 0x00, 0x21}, true},
+    {"tb %r2, %r1", {0xB2, 0x2C, 0x00, 0x21}, true},
+    {"stcrw 0(%r1)", {0xB2, 0x39, 0x10, 0x00}, true},
+    {"csch", {0xB2, 0x30, 0x00, 0x00}, true},
+    {"schm", {0xB2, 0x3C, 0x00, 0x00}, true},
+    {"trace %r0, %r0, 0(%r1)", {0x99, 0x00, 0x10, 0x00}, true},
+    {"epar %r2 (semiprivileged)", {0xB2, 0x26, 0x00, 0x20}, true},
+    {"sac 0 (semiprivileged)", {0xB2, 0x19, 0x00, 0x00}, true},
+    {"ipk (semiprivileged)", {0xB2, 0x0B, 0x00, 0x00}, true},
+    {"lasp 0(%r1), 0(%r1)", {0xE5, 0x00, 0x10, 0x00, 0x10, 0x00}, true},
+    {"ipm %r2", {0xB2, 0x22, 0x00, 0x20}, false},
+    {"ear %r2, %a0", {0xB2, 0x4F, 0x00, 0x20}, false},
+    {"cksm %r2, %r2", {0xB2, 0x41, 0x00, 0x22}, false},
+    {"lgr %r1, %r2", {0xB9, 0x04, 0x00, 0x12}, false},
+    {"dsgfr %r4, %r1", {0xB9, 0x1D, 0x00, 0x41}, false},
+    {"ly %r2, 0(%r1) (E3 but for 03 and 13)", {0xE3, 0x20, 0x10, 0x00, 0x00, 0x58}, false},
+    {"lrag cut short", {0xE3, 0x20, 0x10, 0x00}, false},
+    {"tprot cut short", {0xE5, 0x01, 0x10, 0x00}, false},
+    {"diag cut short", {0x83, 0x00}, false},
     {"svc 0", {0x0A, 0x00}, false},
     {"br %r14", {0x07, 0xFE}, false},
     {"the breakpoint halfword 0001", {0x00, 0x01}, false},
@@ -287,6 +402,17 @@ TEST(PrivilegedDecoders, Mips64)
 {
     for (const WordCase& c : mips64Cases)
         EXPECT_EQ(privilegedMips64Word(c.word), c.privileged) << c.name;
+}
+
+TEST(PrivilegedDecoders, Mips64DelaySlot)
+{
+    for (const Mips64CodeCase& c : mips64CodeCases) {
+        std::vector<unsigned char> bytes;
+        for (uint32_t word : c.words)
+            for (int shift = 0; shift < 32; shift += 8)
+                bytes.push_back(static_cast<unsigned char>(word >> shift));
+        EXPECT_EQ(privilegedMips64Code(bytes.data(), bytes.size()), c.privileged) << c.name;
+    }
 }
 
 TEST(PrivilegedDecoders, Power)

@@ -6,8 +6,10 @@
 // sent SIGFPE, 136; aarch64, riscv64 and POWER give a result); on aarch64
 // also i, t and c, system instructions of EL0's space that trap all the same
 // (218); g a second privileged instruction on 32-bit ARM, POWER (a system
-// register) and s390x, k CACHE on MIPS (218); on Windows also h and r
-// (below).
+// register) and s390x, k CACHE on MIPS (218); x on 32-bit ARM, MIPS, POWER
+// and s390x a privileged instruction that only the decoder tells from an
+// unknown one, the emulator raising it as merely illegal (218); on Windows
+// also h and r (below).
 #include <stdint.h>
 
 #include "console/TextStream.h"
@@ -164,6 +166,12 @@ int main(int, char**)
     case 'g':
         asm volatile("mrc p15, 0, r0, c13, c0, 3\n\tmrs r0, spsr" : : : "r0");
         break;
+    // vmrs r0, fpexc, a floating-point system register of PL1's (qemu:
+    // ILL_ILLOPN), in the ARM set on armel, in Thumb-2 on armhf. Its word,
+    // since the soft-float assembler takes no VFP instruction.
+    case 'x':
+        asm volatile(".inst 0xEEF80A10" : : : "r0");
+        break;
 #elif defined(__mips__)
     // gcc checks the divisor with a trap instruction (teq, code 7).
     case 'd':
@@ -178,6 +186,10 @@ int main(int, char**)
     case 'k':
         asm volatile("cache 0x14, 0($29)");
         break;
+    // In a branch's delay slot, reported at the branch.
+    case 'x':
+        asm volatile(".set push\n\t.set noreorder\n\tb 1f\n\tmfc0 $2, $12\n1:\n\t.set pop" : : : "$2");
+        break;
 #elif defined(__powerpc64__)
     case 'b':
         asm volatile("trap");
@@ -188,6 +200,11 @@ int main(int, char**)
     // A register of the system's: SRR0.
     case 'g':
         asm volatile("mfspr 3, 26" : : : "r3");
+        break;
+    // rfscv, which qemu does not implement: ILL_ILLOPC. Its word, since
+    // the assembler's default processor lacks it.
+    case 'x':
+        asm volatile(".long 0x4C0000A4");
         break;
 #elif defined(__s390x__)
     case 'd':
@@ -203,6 +220,9 @@ int main(int, char**)
         break;
     case 'g':
         asm volatile("stidp 0(%%r15)" : : : "memory");
+        break;
+    case 'x':
+        asm volatile("diag %%r0, %%r0, 0" : : : "memory");
         break;
 #endif
 #if defined(_WIN32)
