@@ -140,7 +140,7 @@ INSTANTIATE_TEST_SUITE_P(
         // An error run keeps its own number although its line cannot be written.
         DeviceCase{"outputPipeReaderGoneAfterError", "abc\n", attachPipeWithoutReader, "", 106},
         // The held text crosses the output file's size limit: what fits arrives,
-        // the rest fails with EFBIG and the run says so.
+        // and the write of the rest fails the run with EFBIG.
         DeviceCase{"outputFileLimitMidText", typicalInput, limitFileSize<10>, typical.substr(0, 10), 27},
         DeviceCase{"outputFileLimitOneByteShort", typicalInput, limitFileSize<23>, typical.substr(0, 23), 27},
         DeviceCase{"outputFileLimitExactlyTheText", typicalInput, limitFileSize<24>, typical, 0},
