@@ -8,6 +8,7 @@
 #include <poll.h>
 #include <random>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -54,6 +55,18 @@ void replaceDescriptor(int target, const char* path, int flags)
         _exit(125);
     dup2(fd, target);
     close(fd);
+}
+
+// Files may grow to `bytes` only, and SIGXFSZ is ignored, as `ulimit -f`
+// leaves a program that ignores the signal: the write that crosses the limit
+// puts fewer bytes than asked, the next one fails with EFBIG.
+template <rlim_t bytes>
+void limitFileSize()
+{
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{bytes, bytes};
+    if (setrlimit(RLIMIT_FSIZE, &limit) < 0)
+        _exit(125);
 }
 
 // Ends a run, whatever it is: an exit status, never a signal or a hang, and
@@ -126,6 +139,14 @@ INSTANTIATE_TEST_SUITE_P(
         DeviceCase{"outputPipeReaderGone", typicalInput, attachPipeWithoutReader, "", 32},
         // An error run keeps its own number although its line cannot be written.
         DeviceCase{"outputPipeReaderGoneAfterError", "abc\n", attachPipeWithoutReader, "", 106},
+        // The held text crosses the output file's size limit: what fits arrives,
+        // and the write of the rest fails the run with EFBIG.
+        DeviceCase{"outputFileLimitMidText", typicalInput, limitFileSize<10>, typical.substr(0, 10), 27},
+        DeviceCase{"outputFileLimitOneByteShort", typicalInput, limitFileSize<23>, typical.substr(0, 23), 27},
+        DeviceCase{"outputFileLimitExactlyTheText", typicalInput, limitFileSize<24>, typical, 0},
+        DeviceCase{"outputFileLimitZero", typicalInput, limitFileSize<0>, "", 27},
+        // An error run keeps its own number; its line is cut at the limit.
+        DeviceCase{"outputFileLimitInErrorLine", "abc\n", limitFileSize<10>, "S=Runtime ", 106},
         // Standard input that is empty from the start: every answer 0.
         DeviceCase{"inputDevNull", typicalInput, [] { replaceDescriptor(0, "/dev/null", O_RDONLY); },
                    allZero, 0}),

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The calculator under Node, beyond the dialogue corpus: error locations,
 traps, many and long arguments, output held for a pipe, non-blocking
-descriptors, the terminal, and standard error left to the program.
+descriptors, output cut at a file's size limit, the terminal, and standard
+error left to the program.
 
 usage: nodeTests.py RUNMODULE PROBE LAUNCHER...
   RUNMODULE the launcher's runModule.js, which runs the probe
@@ -12,10 +13,12 @@ import fcntl
 import os
 import pty
 import re
+import resource
 import select
 import struct
 import subprocess
 import sys
+import tempfile
 import termios
 import time
 
@@ -177,6 +180,34 @@ def check_non_blocking(checks, launcher):
                   (0, b"S=R=N=SK 24.00T=TK 20.00", b""), (status, output))
 
 
+# Standard output a file that may grow to so many bytes only: the write of
+# the held text that crosses the limit puts fewer bytes than asked, and
+# Node's fd_write says so (Node ignores SIGXFSZ); the next fails with FBIG,
+# and the run ends with that errno. name, limit, input, output, status
+FILE_SIZE_LIMITS = [
+    ("mid text", 10, b"2\n3\n4\n5\n\n", b"S=R=N=SK 2", 22),
+    ("one byte short", 23, b"2\n3\n4\n5\n\n", b"S=R=N=SK 24.00T=TK 20.0", 22),
+    ("exactly the text", 24, b"2\n3\n4\n5\n\n", b"S=R=N=SK 24.00T=TK 20.00", 0),
+    ("no room", 0, b"2\n3\n4\n5\n\n", b"", 22),
+    # An error run keeps its own number; its line is cut at the limit.
+    ("in the error line", 10, b"abc\n", b"S=Runtime ", 106),
+]
+
+
+def limit_file_size(size):
+    return lambda: resource.setrlimit(resource.RLIMIT_FSIZE, (size, size))
+
+
+def check_file_size_limit(checks, launcher):
+    for name, limit, given, expected, status in FILE_SIZE_LIMITS:
+        with tempfile.TemporaryFile() as output:
+            done = subprocess.run(launcher, input=given, stdout=output, stderr=subprocess.PIPE, timeout=60,
+                                  preexec_fn=limit_file_size(limit))
+            output.seek(0)
+            got = (done.returncode, output.read(), done.stderr)
+        checks.expect("output file limited to %d bytes, %s" % (limit, name), got == (status, expected, b""), got)
+
+
 class Terminal:
     """The launcher on a pseudo-terminal, typed at as a person would."""
 
@@ -239,6 +270,7 @@ def main():
     check_many_arguments(checks, launcher)
     check_pipe_holds_output(checks, launcher)
     check_non_blocking(checks, launcher)
+    check_file_size_limit(checks, launcher)
     check_terminal(checks, launcher)
     sys.exit(checks.finish())
 

@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # The npm package on every Node line in use, each from its own node binary
 # (the npm project in nodeLines/, installed into BUILD/nodeLines): the
-# dialogue corpus, the command-line table from pipes and the trap probe on the
-# lowest release the package's `engines` names and on the latest Node 18, 20,
-# 22 and 24; on the release just below that floor, on Node 18.0.0 (no
-# node:wasi without a flag) and on Node 16, one line on standard error and
-# status 1.
+# dialogue corpus, the command-line table from pipes, the trap probe and
+# output cut short at a file's size limit on the lowest release the package's
+# `engines` names and on the latest Node 18, 20, 22 and 24; on the release
+# just below that floor, on Node 18.0.0 (no node:wasi without a flag) and on
+# Node 16, one line on standard error and status 1.
 # usage: testNodeLines.sh BUILD
 set -euo pipefail
 build=$(realpath "$1")
@@ -63,6 +63,11 @@ for line in 18.17 18 20 22 24; do
   check "Node $line: the dialogue corpus" python3 "$corpus/replayDialogues.py" "$corpus/dialogues.tsv" pipe \
     "$launcher" "$node"
   check "Node $line: the command lines" python3 "$corpus/replayCommandLines.py" --full-status 51 "$launcher" "$node"
+  # A file that takes 10 bytes only: this line's fd_write reports the short
+  # write, and the run ends with FBIG (as in nodeTests.py).
+  printf '2\n3\n4\n5\n\n' | prlimit --fsize=10 "$node" "$launcher" >"$prefix/limited" 2>&1 && status=0 || status=$?
+  check "Node $line: output cut at a file's size limit gives 22 (it gave $status, wrote '$(cat "$prefix/limited")')" \
+    test "$status $(cat "$prefix/limited")" = "22 S=R=N=SK 2"
   # The trap probe's cases (as in nodeTests.py) and their statuses.
   for trap in o=216 u=216 s=202 m=202 z=200 d=200 r=200 v=215; do
     echo "${trap%=*}" | "$node" "$here/runProbe.cjs" "$(dirname "$launcher")/runModule.js" "$build/trapProbe.wasm" \

@@ -1,17 +1,19 @@
 #!/usr/bin/env python3
 """The Windows calculator on broken standard handles, under Wine: the Unix
 descriptors Wine turns into handles (a full device, a directory, a pipe
-whose reader has gone, wrong access), and handles that only a Windows parent
-can give (null, the invalid handle value, a Windows pipe as input). Each case
-states the exact output and the exit status, which are Windows' own error
-codes.
+whose reader has gone, wrong access, a file at its size limit), and handles
+that only a Windows parent can give (null, the invalid handle value, a
+Windows pipe as input). Each case states the exact output and the exit
+status, which are Windows' own error codes.
 
 usage: deviceCases.py BUILD   (the folder with skcalc.exe and handleLauncher.exe)
 """
 import os
+import resource
+import signal
 import sys
 
-from wineRuns import ALL_ZERO, TYPICAL_INPUT, Checks, error_after, run
+from wineRuns import ALL_ZERO, TYPICAL, TYPICAL_INPUT, Checks, error_after, run
 
 
 def replace_descriptor(target, path, flags):
@@ -27,6 +29,18 @@ def pipe_without_reader():
     os.dup2(ends[1], 1)
     os.close(ends[0])
     os.close(ends[1])
+
+
+def limit_file_size(size):
+    """Files may grow to `size` bytes only, with SIGXFSZ ignored: the Unix
+    write that crosses the limit puts fewer bytes than asked, and Wine hands
+    that on as a WriteFile that succeeds having written fewer; the next write
+    fails with EFBIG. The run's wineserver is up already (runWindowsTests): one
+    that a limited Wine started would have the limit too."""
+    def prepare():
+        signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+        resource.setrlimit(resource.RLIMIT_FSIZE, (size, size))
+    return prepare
 
 
 # name, input, preparation of the child, output, status
@@ -45,6 +59,15 @@ DESCRIPTOR_CASES = [
     ("outputPipeReaderGone", TYPICAL_INPUT, pipe_without_reader, b"", 233),
     # An error run keeps its own number although its line cannot be written.
     ("outputPipeReaderGoneAfterError", b"abc\n", pipe_without_reader, b"", 106),
+    # The held text crosses the output file's size limit: what fits arrives,
+    # and the rest fails with EFBIG, which Wine, having no Windows code for
+    # it, reports as ERROR_GEN_FAILURE.
+    ("outputFileLimitMidText", TYPICAL_INPUT, limit_file_size(10), TYPICAL[:10], 31),
+    ("outputFileLimitOneByteShort", TYPICAL_INPUT, limit_file_size(23), TYPICAL[:23], 31),
+    ("outputFileLimitExactlyTheText", TYPICAL_INPUT, limit_file_size(24), TYPICAL, 0),
+    ("outputFileLimitZero", TYPICAL_INPUT, limit_file_size(0), b"", 31),
+    # An error run keeps its own number; its line is cut at the limit.
+    ("outputFileLimitInErrorLine", b"abc\n", limit_file_size(10), b"S=Runtime ", 106),
     # Standard input that is empty from the start: every answer 0.
     ("inputDevNull", TYPICAL_INPUT, replace_descriptor(0, "/dev/null", os.O_RDONLY), ALL_ZERO, 0),
 ]

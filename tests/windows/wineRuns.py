@@ -12,6 +12,7 @@ import checks  # noqa: E402
 
 WINE = os.environ.get("WINELOADER", "/usr/lib/wine/wine64")
 TYPICAL_INPUT = b"2\n3\n4\n5\n\n"
+TYPICAL = b"S=R=N=SK 24.00T=TK 20.00"
 ALL_ZERO = b"S=R=N=SK  0.00T=TK  0.00"
 
 
