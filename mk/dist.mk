@@ -25,7 +25,7 @@ DIST_BUILD = build-dist
 
 ##@ Downloads
 dist-deps: ## Install the packages that every download needs.
-	@tools/install-deps build aarch64 riscv64 i686 armhf armel mips64el ppc64el s390x windows wasm dist
+	@tools/install-deps build $(CROSS_LINUX) windows wasm dist
 
 dist: dist-deps ## Build every download reproducibly into dist/ with SHA-256 sums.
 	tools/make-dist $(DIST) $(DIST_BUILD) $(JOBS)

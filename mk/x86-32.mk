@@ -22,7 +22,7 @@ x86-32-deps: ## Install QEMU, Bochs and the tools that build the i386 guest.
 	@tools/install-deps x86-32
 
 test-x86-32: x86-32-deps i686 win32 ## Run the 32-bit Linux and Windows programs in an i386 guest (QEMU, Bochs).
-	cmake --build --preset i686 -j $(JOBS) --target faultProbe
+	cmake --build $(I686_BUILD) -j $(JOBS) --target faultProbe
 	cmake --build --preset win32 -j $(JOBS) --target faultProbe
 	@$(MAKE) --no-print-directory test-build
 	$(X86_32_GUEST) --emulator qemu $(X86_32_PROGRAMS) --soak $(X86_32_SOAK) \

@@ -102,7 +102,7 @@ runProgram() {  # emulator, program
   local runner=()
   case $1 in
     -) ;;
-    qemu-system-i386) return 0 ;;
+    i386-guest) return 0 ;;
     qemu-*) runner=("$1") ;;
     *) echo "no way to run it here: emulator '$1'"; return 1 ;;
   esac
