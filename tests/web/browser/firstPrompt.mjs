@@ -199,7 +199,7 @@ const brotliSize = (site, file) => {
   }
 };
 
-const machine = () => `${cpus().length} cores, load average ${loadavg().map(value => value.toFixed(2)).join(' ')}`;
+const load = () => `load average ${loadavg().map(value => value.toFixed(2)).join(' ')}`;
 // The figure: the prompt's own paint where the engine reports it (Element
 // Timing's render time in Chromium, when the frame is presented), else the
 // task after its frame.
@@ -248,8 +248,8 @@ const server = await startServer(site);
 const rows = [];
 const taskRows = [];
 const notes = [];
-const atStart = machine();
-console.log(`machine: ${atStart}; ${loads} loads of each page, cold and warm`);
+const atStart = load();
+console.log(`machine: ${cpus().length} cores, ${atStart}; ${loads} loads of each page, cold and warm`);
 try {
   for (const name of engineNames) {
     const shared = name === 'webkit' ? {} : await startEngine(name, { quiet: true });
@@ -272,7 +272,8 @@ try {
   await stopServer(server);
   rmSync(site, { recursive: true, force: true });
 }
-console.log(`\nmachine: ${atStart} at the start, ${machine()} at the end; ${loads} loads of each page, cold and warm`);
+console.log(`\nmachine: ${cpus().length} cores, ${atStart} at the start, ${load()} at the end; ` +
+  `${loads} loads of each page, cold and warm`);
 for (const note of notes) console.log(note);
 const table = (title, lines) => {
   console.log(`\n${title}\n| Engine | Load | Page, median ms | Blank page | Static copy | Page / static copy | ` +
