@@ -1,6 +1,7 @@
 // A static host for the built site, as a real one serves it: each file with
 // its type, the representation the request's Accept-Encoding prefers among
-// the precompressed copies and the file itself, an ETag and Last-Modified
+// the precompressed copies and the file itself (a copy decoded where only
+// copies are there; 406 where it refuses them all), an ETag and Last-Modified
 // with their conditional answers (304, 412), one byte range of the chosen
 // representation (206, 416), files whose names carry their content's hash
 // cached for a year, every other file revalidated on each use; a page with
