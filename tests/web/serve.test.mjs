@@ -2,15 +2,21 @@
 // (WEB_BUILD), as its own process on a free port: the precompressed copy the
 // request accepts, 304 on a matching tag, cache headers for hashed and other
 // files, the page's policy as a header, and what it refuses. On a folder of
-// the test's own: paths that try to leave it, sent as they are written, and
-// requests it cannot answer, after which it still serves.
+// the test's own, with files beside it it must never give: paths that try
+// to leave it or name the folder itself, hidden names and links, the method
+// before the target, encodings by name and weight, the preconditions,
+// ranges, a page with only its compressed copies, and requests it cannot
+// answer, after which it still serves. Every request goes as raw bytes on a
+// socket, so that no client tidies its target first.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { request } from 'node:http';
-import { mkdirSync, mkdtempSync, readFileSync, rmSync, truncateSync, writeFileSync } from 'node:fs';
+import { connect } from 'node:net';
+import {
+  mkdirSync, mkdtempSync, readFileSync, rmSync, symlinkSync, truncateSync, utimesSync, writeFileSync,
+} from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { brotliDecompressSync, gunzipSync } from 'node:zlib';
+import { brotliCompressSync, brotliDecompressSync, gunzipSync, gzipSync } from 'node:zlib';
 import { startServer, stopServer, webBuild } from './browser/session.mjs';
 
 const page = readFileSync(join(webBuild, 'index.html'), 'utf8');
@@ -22,19 +28,48 @@ let server;
 before(async () => { server = await startServer(webBuild); });
 after(async () => { await stopServer(server); });
 
-// The raw answer: status, headers and body as sent, nothing decoded. The
-// path goes on the request line as it is written, so that `..` and
-// percent-escapes reach the server unchanged.
+// The answer to one request sent as raw bytes on a socket of its own, so
+// that the target reaches the server exactly as written (`..`, `.`,
+// percent-escapes, `*`, an absolute URL): status, headers by lower-case
+// name, body as sent (a chunked one joined), nothing decoded. A target
+// without a leading `/`, `*` or scheme is a file of the site.
 function get(path, headers = {}, method = 'GET', at = server) {
+  const target = /^(?:\/|\*$|[a-z]+:\/\/)/i.test(path) ? path : `/${path}`;
+  const head = [`${method} ${target} HTTP/1.1`, 'Host: 127.0.0.1', 'Connection: close',
+    ...Object.entries(headers).map(([name, value]) => `${name}: ${value}`)].join('\r\n');
   return new Promise((resolve, reject) => {
     const { hostname, port } = new URL(at.url);
-    const raw = path.startsWith('/') ? path : `/${path}`;
-    request({ hostname, port, path: raw, method, headers }, response => {
-      const chunks = [];
-      response.on('data', chunk => chunks.push(chunk));
-      response.on('end', () => resolve({ status: response.statusCode, headers: response.headers, body: Buffer.concat(chunks) }));
-    }).on('error', reject).end();
+    const socket = connect(Number(port), hostname, () => socket.write(`${head}\r\n\r\n`));
+    const chunks = [];
+    socket.on('data', chunk => chunks.push(chunk));
+    socket.on('error', reject);
+    socket.on('end', () => resolve(parsedAnswer(Buffer.concat(chunks))));
   });
+}
+
+function parsedAnswer(bytes) {
+  const end = bytes.indexOf('\r\n\r\n');
+  const [statusLine, ...lines] = bytes.subarray(0, end).toString('latin1').split('\r\n');
+  const headers = {};
+  for (const line of lines) {
+    const colon = line.indexOf(':');
+    const name = line.slice(0, colon).toLowerCase();
+    const value = line.slice(colon + 1).trim();
+    headers[name] = name in headers ? `${headers[name]}, ${value}` : value;
+  }
+  let body = bytes.subarray(end + 4);
+  if (/chunked/i.test(headers['transfer-encoding'] ?? '')) {
+    const pieces = [];
+    for (let at = 0; ;) {
+      const lineEnd = body.indexOf('\r\n', at);
+      const size = parseInt(body.subarray(at, lineEnd).toString(), 16);
+      if (!size) break;
+      pieces.push(body.subarray(lineEnd + 2, lineEnd + 2 + size));
+      at = lineEnd + 2 + size + 2;
+    }
+    body = Buffer.concat(pieces);
+  }
+  return { status: Number(statusLine.split(' ')[1]), headers, body };
 }
 
 const decoders = { br: brotliDecompressSync, gzip: gunzipSync, undefined: body => body };
@@ -130,8 +165,19 @@ test('what is not there or not allowed', async () => {
 
 // The server on a folder of the test's own, beside which lie files it must
 // never give: one outside it, one in a sibling folder whose name starts
-// with the served folder's name.
+// with the served folder's name, and compressed copies named as the folder
+// itself would have them. Inside it: the site's mark and other hidden
+// names, links that lead out of it and one that stays, a text with its
+// copies at a known time, a page with only its copies, a page whose copy
+// states another policy than its plain file.
 describe('a folder of its own', () => {
+  const text = 'abcdefghijklmnopqrstuvwxyz';
+  const textCopies = { br: brotliCompressSync(text), gzip: gzipSync(text) };
+  const modified = new Date('2026-01-02T03:04:05Z');
+  const lastModified = modified.toUTCString();
+  const second = 1000;
+  const pageWith = rule =>
+    `<!doctype html><meta http-equiv="Content-Security-Policy" content="${rule}"><title>site</title>`;
   let scratch;
   let site;
   let own;
@@ -139,16 +185,40 @@ describe('a folder of its own', () => {
   before(async () => {
     scratch = mkdtempSync(join(tmpdir(), 'skcalc-serve-'));
     site = join(scratch, 'site');
-    mkdirSync(join(site, 'sub'), { recursive: true });
+    for (const folder of ['sub', 'packed', '.hidden']) mkdirSync(join(site, folder), { recursive: true });
     writeFileSync(join(site, 'index.html'), '<!doctype html><title>site</title>');
     writeFileSync(join(site, 'sub', 'inner.txt'), 'inner');
     writeFileSync(join(scratch, 'secret.txt'), 'outside');
     mkdirSync(join(scratch, 'site-other'));
     writeFileSync(join(scratch, 'site-other', 'secret.txt'), 'sibling');
+    writeFileSync(join(scratch, 'site.br'), 'outside, as br');
+    writeFileSync(join(scratch, 'site.gz'), 'outside, as gzip');
+    writeFileSync(join(site, '.skcalc-site'), 'the mark');
+    writeFileSync(join(site, '.hidden', 'file.txt'), 'hidden');
+    writeFileSync(join(site, 'sub', '.mark'), 'hidden');
+    symlinkSync(join(scratch, 'secret.txt'), join(site, 'link.txt'));
+    symlinkSync(join(scratch, 'site-other'), join(site, 'out'));
+    symlinkSync(join('sub', 'inner.txt'), join(site, 'alias.txt'));
+    writeFileSync(join(site, 'text.txt'), text);
+    writeFileSync(join(site, 'text.txt.br'), textCopies.br);
+    writeFileSync(join(site, 'text.txt.gz'), textCopies.gzip);
+    for (const file of ['text.txt', 'text.txt.br', 'text.txt.gz']) utimesSync(join(site, file), modified, modified);
+    writeFileSync(join(site, 'packed', 'index.html.br'), brotliCompressSync(pageWith("default-src 'none'")));
+    writeFileSync(join(site, 'packed', 'index.html.gz'), gzipSync(pageWith("default-src 'none'")));
+    writeFileSync(join(site, 'mixed.html'), pageWith("default-src 'self'"));
+    writeFileSync(join(site, 'mixed.html.br'), brotliCompressSync(pageWith("default-src 'none'")));
     // Bigger than a file read in one piece can be; sparse, so it takes no room.
     writeFileSync(join(site, 'huge.txt'), '');
     truncateSync(join(site, 'huge.txt'), 3 * 1024 ** 3);
-    own = await startServer(site);
+    // A zone far from UTC, so that a date read as local time shows.
+    const zone = process.env.TZ;
+    process.env.TZ = 'Pacific/Kiritimati';
+    try {
+      own = await startServer(site);
+    } finally {
+      if (zone === undefined) delete process.env.TZ;
+      else process.env.TZ = zone;
+    }
   });
 
   after(async () => {
@@ -156,19 +226,56 @@ describe('a folder of its own', () => {
     rmSync(scratch, { recursive: true, force: true });
   });
 
+  const ownGet = (path, headers = {}, method = 'GET') => get(path, headers, method, own);
+
   test('paths that leave the folder give nothing from outside it', async () => {
     const escapes = [
       '/../secret.txt', '/../../secret.txt', '/sub/../../secret.txt', '/./../secret.txt',
       '/%2e%2e/secret.txt', '/%2E%2E/secret.txt', '/.%2e/secret.txt', '/sub/%2e%2e/%2e%2e/secret.txt',
       '/..%2fsecret.txt', '/%2e%2e%2fsecret.txt', '/sub%2f..%2f..%2fsecret.txt', '/..%5csecret.txt',
       '/../site-other/secret.txt', '/%2e%2e%2fsite-other%2fsecret.txt', '/..%2fsite-other/secret.txt',
+      '/../site.br', '/../site', '/..', '/../',
       `/${'../'.repeat(12)}${scratch.slice(1)}/secret.txt`,
       `/${'%2e%2e%2f'.repeat(12)}${scratch.slice(1)}/secret.txt`,
     ];
     for (const path of escapes) {
-      const answer = await get(path, {}, 'GET', own);
-      assert.ok(answer.status >= 400 && answer.status < 500, `${path}: ${answer.status}`);
-      assert.doesNotMatch(answer.body.toString(), /outside|sibling/, path);
+      for (const encoding of [undefined, 'br', 'gzip']) {
+        const answer = await ownGet(path, encoding ? { 'Accept-Encoding': encoding } : {});
+        assert.ok(answer.status >= 400 && answer.status < 500, `${path}, ${encoding}: ${answer.status}`);
+        assert.doesNotMatch(answer.body.toString(), /outside|sibling/, `${path}, ${encoding}`);
+      }
+    }
+  });
+
+  test('the folder itself is no file: 404, its compressed namesakes never sent', async () => {
+    const selves = ['/.', '/%2e', '/%2E', '/./.', '/.%2f.', '/sub/..', '/sub/%2e%2e', '/sub/../.', '/%2e/%2e'];
+    for (const path of selves) {
+      for (const encoding of [undefined, 'br', 'gzip', 'BR', 'br, gzip']) {
+        const answer = await ownGet(path, encoding ? { 'Accept-Encoding': encoding } : {});
+        assert.equal(answer.status, 404, `${path}, ${encoding}`);
+        assert.doesNotMatch(answer.body.toString(), /outside/, `${path}, ${encoding}`);
+      }
+    }
+  });
+
+  test("the site's mark and other hidden names: 404", async () => {
+    const hidden = ['/.skcalc-site', '/%2eskcalc-site', '/sub/../.skcalc-site', '/./.skcalc-site', '/.hidden/file.txt',
+      '/%2ehidden/file.txt', '/sub/.mark', '/.hidden/'];
+    for (const path of hidden) {
+      for (const encoding of [undefined, 'br']) {
+        const answer = await ownGet(path, encoding ? { 'Accept-Encoding': encoding } : {});
+        assert.equal(answer.status, 404, `${path}, ${encoding}`);
+        assert.doesNotMatch(answer.body.toString(), /mark|hidden/, `${path}, ${encoding}`);
+      }
+    }
+  });
+
+  test('links that lead out of the folder: 404; one that stays in it is served', async () => {
+    const table = [['/link.txt', 404, /^$/], ['/out/secret.txt', 404, /^$/], ['/alias.txt', 200, /^inner$/]];
+    for (const [path, status, body] of table) {
+      const answer = await ownGet(path);
+      assert.equal(answer.status, status, path);
+      assert.match(answer.body.toString(), body, path);
     }
   });
 
@@ -176,11 +283,157 @@ describe('a folder of its own', () => {
     const inside = [
       ['/sub/inner.txt', 'inner'], ['/sub/../sub/inner.txt', 'inner'], ['/sub%2finner.txt', 'inner'],
       ['/%73ub/inner.txt', 'inner'], ['/sub/./inner.txt', 'inner'], ['/sub/inner.txt?x=1', 'inner'],
+      ['/./', '<!doctype html><title>site</title>'], ['/sub/../', '<!doctype html><title>site</title>'],
+      ['http://127.0.0.1/sub/inner.txt', 'inner'],
     ];
     for (const [path, text] of inside) {
-      const answer = await get(path, {}, 'GET', own);
+      const answer = await ownGet(path);
       assert.deepEqual([answer.status, answer.body.toString()], [200, text], path);
     }
+  });
+
+  test('the method before anything else: 405 with Allow, whatever the target', async () => {
+    const table = [
+      ['POST', '/%zz'], ['POST', '/a%00b'], ['PUT', '/.'], ['DELETE', '/../secret.txt'], ['OPTIONS', '*'],
+      ['PATCH', '/.skcalc-site'], ['POST', '/sub/inner.txt'], ['POST', '/no-such-file'],
+    ];
+    for (const [method, path] of table) {
+      const answer = await ownGet(path, { 'If-Modified-Since': lastModified }, method);
+      assert.deepEqual([answer.status, answer.headers.allow], [405, 'GET, HEAD'], `${method} ${path}`);
+    }
+  });
+
+  test('encodings by name in any case and by weight; a weight of 0 refuses', async () => {
+    const table = [
+      ['br', 'br'], ['BR', 'br'], ['Br', 'br'], ['GZIP', 'gzip'], ['gzip;Q=1', 'gzip'], ['gzip, br', 'br'],
+      ['br;q=0.5, gzip', 'gzip'], ['gzip;q=0.5, br;q=0.4', 'gzip'], ['br;q=1.0, gzip;q=0.9', 'br'],
+      ['br;q=0.001', 'br'], ['BR;Q=0, gzip', 'gzip'], ['br ; q=0 , gzip', 'gzip'], ['br;q=0, gzip;q=0', 'identity'],
+      ['*', 'br'], ['*;q=0.5, br;q=0', 'gzip'], ['identity;q=0, gzip', 'gzip'], ['*;q=0, identity', 'identity'],
+      ['br;q=2', 'identity'], ['br;q=0.5000', 'identity'], ['', 'identity'], ['identity', 'identity'],
+      ['deflate', 'identity'], ['identity;q=0', 406], ['*;q=0', 406], ['IDENTITY;Q=0, deflate', 406],
+    ];
+    const original = Buffer.from(text);
+    for (const [accepted, expected] of table) {
+      const answer = await ownGet('/text.txt', { 'Accept-Encoding': accepted });
+      const label = `Accept-Encoding: ${accepted}`;
+      assert.equal(answer.headers.vary, 'Accept-Encoding', label);
+      if (typeof expected === 'number') {
+        assert.equal(answer.status, expected, label);
+        continue;
+      }
+      assert.equal(answer.status, 200, label);
+      assert.equal(answer.headers['content-encoding'] ?? 'identity', expected, label);
+      assert.ok(decoders[answer.headers['content-encoding']](answer.body).equals(original), label);
+    }
+  });
+
+  test('If-Modified-Since and the other preconditions, in their order', async () => {
+    const tag = (await ownGet('/text.txt')).headers.etag;
+    const earlier = new Date(modified - second).toUTCString();
+    const later = new Date(modified.getTime() + second).toUTCString();
+    const table = [
+      [{ 'If-Modified-Since': lastModified }, 304],
+      [{ 'If-Modified-Since': later }, 304],
+      [{ 'If-Modified-Since': 'Fri Jan  2 03:04:05 2026' }, 304],
+      [{ 'If-Modified-Since': 'Friday, 02-Jan-26 03:04:05 GMT' }, 304],
+      [{ 'If-Modified-Since': earlier }, 200],
+      [{ 'If-Modified-Since': 'not a date' }, 200],
+      [{ 'If-Modified-Since': '2030-01-01' }, 200],
+      [{ 'If-Modified-Since': lastModified, 'If-None-Match': '"other"' }, 200],
+      [{ 'If-Modified-Since': earlier, 'If-None-Match': tag }, 304],
+      [{ 'If-Match': '"other"' }, 412],
+      [{ 'If-Match': `W/${tag}` }, 412],
+      [{ 'If-Match': tag }, 200],
+      [{ 'If-Match': `"other", ${tag}` }, 200],
+      [{ 'If-Match': '*' }, 200],
+      [{ 'If-Unmodified-Since': earlier }, 412],
+      [{ 'If-Unmodified-Since': lastModified }, 200],
+      [{ 'If-Match': tag, 'If-Unmodified-Since': earlier }, 200],
+      [{ 'If-Match': '"other"', 'If-None-Match': tag }, 412],
+    ];
+    for (const method of ['GET', 'HEAD']) {
+      for (const [headers, status] of table) {
+        const answer = await ownGet('/text.txt', headers, method);
+        const label = `${method} ${JSON.stringify(headers)}`;
+        assert.equal(answer.status, status, label);
+        if (status === 304) {
+          assert.deepEqual([answer.headers.etag, answer.headers['last-modified'], answer.body.length],
+            [tag, lastModified, 0], label);
+        }
+        if (status === 200 && method === 'GET') assert.equal(answer.body.toString(), text, label);
+      }
+    }
+  });
+
+  test('a Range of the representation sent: 206, 416, or the whole body where it does not apply', async () => {
+    const plain = await ownGet('/text.txt');
+    const tag = plain.headers.etag;
+    assert.equal(plain.headers['accept-ranges'], 'bytes');
+    const whole = [200, text, undefined];
+    const table = [
+      [{ Range: 'bytes=0-4' }, [206, 'abcde', 'bytes 0-4/26']],
+      [{ Range: 'bytes=5-' }, [206, text.slice(5), 'bytes 5-25/26']],
+      [{ Range: 'bytes=-3' }, [206, 'xyz', 'bytes 23-25/26']],
+      [{ Range: 'bytes=20-100' }, [206, 'uvwxyz', 'bytes 20-25/26']],
+      [{ Range: 'bytes=-100' }, [206, text, 'bytes 0-25/26']],
+      [{ Range: 'bytes=25-25' }, [206, 'z', 'bytes 25-25/26']],
+      [{ Range: 'BYTES=0-0' }, [206, 'a', 'bytes 0-0/26']],
+      [{ Range: 'bytes=26-' }, [416, '', 'bytes */26']],
+      [{ Range: 'bytes=1000-2000' }, [416, '', 'bytes */26']],
+      [{ Range: 'bytes=-0' }, [416, '', 'bytes */26']],
+      [{ Range: 'bytes=5-2' }, whole],
+      [{ Range: 'bytes=-' }, whole],
+      [{ Range: 'bytes=a-b' }, whole],
+      [{ Range: 'items=0-4' }, whole],
+      [{ Range: 'bytes=0-1,4-5' }, whole],
+      [{ Range: 'bytes=0-4', 'If-Range': tag }, [206, 'abcde', 'bytes 0-4/26']],
+      [{ Range: 'bytes=0-4', 'If-Range': lastModified }, [206, 'abcde', 'bytes 0-4/26']],
+      [{ Range: 'bytes=0-4', 'If-Range': '"other"' }, whole],
+      [{ Range: 'bytes=0-4', 'If-Range': `W/${tag}` }, whole],
+      [{ Range: 'bytes=0-4', 'If-Range': new Date(modified - second).toUTCString() }, whole],
+      [{ Range: 'bytes=0-4', 'If-None-Match': tag }, [304, '', undefined]],
+      [{ Range: 'bytes=26-', 'If-Modified-Since': lastModified }, [304, '', undefined]],
+    ];
+    for (const [headers, [status, body, range]] of table) {
+      const answer = await ownGet('/text.txt', headers);
+      const label = JSON.stringify(headers);
+      assert.deepEqual([answer.status, answer.body.toString(), answer.headers['content-range']],
+        [status, body, range], label);
+      if (status !== 304) assert.equal(Number(answer.headers['content-length']), answer.body.length, label);
+    }
+    const head = await ownGet('/text.txt', { Range: 'bytes=0-4' }, 'HEAD');
+    assert.deepEqual([head.status, head.headers['content-length'], head.body.length], [200, '26', 0],
+      'HEAD with a Range');
+    for (const encoding of ['br', 'gzip']) {
+      const copy = textCopies[encoding];
+      const answer = await ownGet('/text.txt', { 'Accept-Encoding': encoding, Range: 'bytes=0-9' });
+      assert.deepEqual([answer.status, answer.headers['content-encoding'], answer.headers['content-range']],
+        [206, encoding, `bytes 0-9/${copy.length}`], encoding);
+      assert.ok(answer.body.equals(copy.subarray(0, 10)), encoding);
+    }
+  });
+
+  test("a page's policy from the copy sent, with only compressed copies there", async () => {
+    const packed = pageWith("default-src 'none'");
+    const table = [
+      ['/packed/', 'br', "default-src 'none'", packed],
+      ['/packed/', 'gzip', "default-src 'none'", packed],
+      ['/packed/index.html', 'identity', "default-src 'none'", packed],
+      ['/packed/', undefined, "default-src 'none'", packed],
+      ['/mixed.html', 'br', "default-src 'none'", pageWith("default-src 'none'")],
+      ['/mixed.html', 'gzip', "default-src 'self'", pageWith("default-src 'self'")],
+    ];
+    for (const [path, encoding, rule, page] of table) {
+      const answer = await ownGet(path, encoding ? { 'Accept-Encoding': encoding } : {});
+      const label = `${path}, ${encoding}`;
+      assert.equal(answer.status, 200, label);
+      assert.equal(answer.headers['content-security-policy'], `${rule}; frame-ancestors 'none'`, label);
+      assert.equal(decoders[answer.headers['content-encoding']](answer.body).toString(), page, label);
+      assert.equal(Number(answer.headers['content-length']), answer.body.length, label);
+    }
+    const part = await ownGet('/packed/', { Range: 'bytes=0-14' });
+    assert.deepEqual([part.status, part.body.toString(), part.headers['content-range']],
+      [206, packed.slice(0, 15), `bytes 0-14/${packed.length}`]);
   });
 
   test('400 to a malformed request, 500 to a failure, and still serving', async () => {
@@ -189,9 +442,9 @@ describe('a folder of its own', () => {
       ['/huge.txt', 500],
     ];
     for (const [path, status] of table) {
-      const answer = await get(path, {}, 'GET', own);
+      const answer = await ownGet(path);
       assert.equal(answer.status, status, path);
-      const next = await get('/sub/inner.txt', {}, 'GET', own);
+      const next = await ownGet('/sub/inner.txt');
       assert.deepEqual([next.status, next.body.toString()], [200, 'inner'], `after ${path}`);
     }
   });
