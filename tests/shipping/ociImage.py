@@ -32,7 +32,8 @@ with tarfile.open(archive) as layout:
     found = {}
     for entry in index['manifests']:
         platform = entry['platform']
-        name = '/'.join([platform['os'], platform['architecture']] + ([platform['variant']] if 'variant' in platform else []))
+        name = '/'.join([platform['os'], platform['architecture']] + [platform[key] for key in ('variant',)
+                                                                       if key in platform])
         found[name] = entry
     if sorted(found) != sorted(expected):
         failures.append(f'platforms {sorted(found)}, not {sorted(expected)}')
@@ -54,7 +55,8 @@ with tarfile.open(archive) as layout:
             failures.append(f'{name}: skopeo picks another image for this platform')
             continue
         config = json.loads(blob(manifest['config']['digest']))
-        if (config['os'], config['architecture'], config.get('variant')) != (os_name, architecture, (variant or [None])[0]):
+        said = (config['os'], config['architecture'], config.get('variant'))
+        if said != (os_name, architecture, (variant or [None])[0]):
             failures.append(f'{name}: the config says {config["os"]}/{config["architecture"]}/{config.get("variant")}')
         if config['config'].get('Entrypoint') != ['/usr/bin/skcalc']:
             failures.append(f'{name}: entry point {config["config"].get("Entrypoint")}')
