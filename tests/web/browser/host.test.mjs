@@ -64,7 +64,7 @@ test('the segmenter made only for text that is not ASCII alone, once', async () 
   try {
     const { unitsOf, columnAfter } = await import(new URL('visibleText.js', `file://${page}`).href);
     const ascii = unitsOf('S=2\t3\x01\x7f', 2);
-    assert.deepEqual(ascii.map(unit => unit.shown), ['S', '=', '2', '   ', '3', '^A', '\ufffd']);
+    assert.deepEqual(ascii.map(unit => unit.shown), ['S', '=', '2', '   ', '3', '^A', '^?']);
     assert.equal(columnAfter('SK 24.00T=', 0), 10);
     assert.equal(made, 0, 'no segmenter for ASCII');
     assert.deepEqual(unitsOf('中e\u0301', 0).map(unit => unit.shown), ['中', 'e\u0301']);
