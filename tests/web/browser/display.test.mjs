@@ -54,9 +54,9 @@ async function typeKeys(page, keys) {
   }
 }
 
-// Firefox in a colour scheme of its own choosing, through its preference,
-// which only a launch sets: a page with what the tests below use of those
-// of engines.mjs.
+// Firefox takes its colour scheme from a preference, which only its launch
+// sets, and engines.mjs launches it with none: it is launched here, its
+// pages offering what the tests below use of those of engines.mjs.
 class FirefoxTab {
   engine = 'firefox';
   constructor(page) { this.page = page; }
