@@ -34,7 +34,7 @@ test-browser: web ## Drive the page in Chromium, Firefox ESR and WebKitGTK (WEB_
 	cmake --build $(WASM_BUILD) -j $(JOBS) --target trapProbe byteProbe
 	WEB_BUILD=$(WEB_BUILD) WASM_BUILD=$(WASM_BUILD) node --test --test-concurrency=1 \
 	  tests/web/browser/page.test.mjs tests/web/browser/host.test.mjs tests/web/browser/offline.test.mjs \
-	  tests/web/browser/serviceWorker.test.mjs
+	  tests/web/browser/serviceWorker.test.mjs tests/web/browser/display.test.mjs
 
 test-serve: web ## Test make serve's server and the site's build: headers, refusals, names.
 	WEB_BUILD=$(WEB_BUILD) node --test tests/web/serve.test.mjs tests/web/build.test.mjs

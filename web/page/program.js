@@ -7,12 +7,15 @@
 // until after the first paint). The compiled module is kept for every run;
 // main.js takes it from here, and makes it again with skcalcLoad after a
 // failure.
+// The marks of the first load, which `make bench-web` reads, are made once:
+// a load after each failure adds none.
 globalThis.skcalcLoad = async () => {
+  const mark = name => performance.getEntriesByName(name).length === 0 && performance.mark(name);
   const text = '@MODULE@';
   const bytes = Uint8Array.fromBase64?.(text) ?? Uint8Array.from(atob(text), char => char.charCodeAt(0));
-  performance.mark('skcalc-module-fetched');
+  mark('skcalc-module-fetched');
   const module = new WebAssembly.Module(bytes);
-  performance.mark('skcalc-module-compiled');
+  mark('skcalc-module-compiled');
   return module;
 };
 globalThis.skcalcProgram = globalThis.skcalcLoad();

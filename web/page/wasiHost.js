@@ -99,7 +99,9 @@ export async function runProgram(module, input, output) {
       imports[from][name] = wasi[name] ?? (() => errnoNosys);
   }
   exports = new WebAssembly.Instance(module, imports).exports;
-  performance.mark('skcalc-module-instantiated');
+  // The first run's, which `make bench-web` reads: one mark, not one a run.
+  if (performance.getEntriesByName('skcalc-module-instantiated').length === 0)
+    performance.mark('skcalc-module-instantiated');
 
   // The export running now: the program, or the report of its trap. A
   // rewind resumes the one that suspended.

@@ -7,8 +7,9 @@
 // are bundled and minified here as the page's are (the words of a trap in
 // JavaScriptCore name the minified call) and put into a plain document of
 // the site. And the page's content security policy, as `make serve` sends
-// it and as its meta element states it: the page runs with no violation, a
-// script put into it is refused, and no frame shows it.
+// it and as its meta element states it: the page runs with no violation,
+// read once its program has shown a prompt and echoed an answer, a script
+// put into it is refused, and no frame shows it.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
@@ -64,7 +65,7 @@ test('the segmenter made only for text that is not ASCII alone, once', async () 
   try {
     const { unitsOf, columnAfter } = await import(new URL('visibleText.js', `file://${page}`).href);
     const ascii = unitsOf('S=2\t3\x01\x7f', 2);
-    assert.deepEqual(ascii.map(unit => unit.shown), ['S', '=', '2', '   ', '3', '^A', '\ufffd']);
+    assert.deepEqual(ascii.map(unit => unit.shown), ['S', '=', '2', '   ', '3', '^A', '^?']);
     assert.equal(columnAfter('SK 24.00T=', 0), 10);
     assert.equal(made, 0, 'no segmenter for ASCII');
     assert.deepEqual(unitsOf('中e\u0301', 0).map(unit => unit.shown), ['中', 'e\u0301']);
@@ -181,7 +182,18 @@ for (const engineName of engineNames) {
         document.body.prepend(button);
       });
       await page.click('#open');
-      await page.waitFor(() => window.opened.document.body?.textContent.includes('S='));
+      // The program has run once it has read an answer and shown the next
+      // prompt: the answer goes into the page's field as an on-screen
+      // keyboard puts it there, and Enter as a key.
+      await page.waitFor(() => window.opened.document.getElementById('screen')?.innerText === 'S=');
+      await page.evaluate(() => {
+        const { document, InputEvent, KeyboardEvent } = window.opened;
+        const field = document.getElementById('line');
+        field.value = '2';
+        field.dispatchEvent(new InputEvent('input', { inputType: 'insertText', data: '2', bubbles: true }));
+        field.dispatchEvent(new KeyboardEvent('keydown', { key: 'Enter', bubbles: true, cancelable: true }));
+      });
+      await page.waitFor(() => window.opened.document.getElementById('screen').innerText === 'S=2\nR=');
       const before = await page.evaluate(() => window.violations);
       const meta = await page.evaluate(() => window.opened.document
         .querySelector('meta[http-equiv="Content-Security-Policy"]').content);
