@@ -3,11 +3,14 @@
 of its output and its exit status.
 
 Each line of the corpus is `status<TAB>input<TAB>output`, both texts with
-backslash escapes (\\n \\r \\t \\\\ \\xHH); `########` in an output stands for
-the eight hexadecimal digits of a code location. Lines starting with # are
-comments.
+backslash escapes (\\n \\r \\t \\\\ \\xHH, and no other); `########` in an
+output stands for the eight hexadecimal digits of a code location. Lines
+starting with # are comments. This file alone reads that form: the tests in
+other languages read the corpus as --export writes it, each line
+`line<TAB>status<TAB>input<TAB>output` with the texts in hexadecimal.
 
 usage: replayDialogues.py CORPUS MODE PROGRAM [RUNNER...]
+       replayDialogues.py --export CORPUS [OUTPUT]
   MODE    file (standard input and output are files) or pipe (both pipes)
   RUNNER  a command that runs PROGRAM, such as qemu-aarch64 or wine64
 """
@@ -20,8 +23,21 @@ import tempfile
 LOCATION = re.compile(rb" at [0-9A-F]{8}\r\n$")
 
 
+ESCAPES = {"n": b"\n", "r": b"\r", "t": b"\t", "\\": b"\\"}
+ESCAPE = re.compile(r"\\(x[0-9a-fA-F]{2}|.?)")
+
+
 def unescape(text):
-    return text.encode("latin-1").decode("unicode_escape").encode("latin-1")
+    """The bytes a text of the corpus stands for; an escape of another form
+    is an error, not a guess."""
+    def byte(found):
+        code = found.group(1)
+        if code.startswith("x") and len(code) == 3:
+            return bytes([int(code[1:], 16)])
+        if code in ESCAPES:
+            return ESCAPES[code]
+        raise ValueError("no such escape: \\%s in %r" % (code, text))
+    return ESCAPE.sub(lambda found: byte(found).decode("latin-1"), text).encode("latin-1")
 
 
 def escape(data):
@@ -60,7 +76,16 @@ def run_pipe(command, given):
     return done.returncode, done.stdout
 
 
+def export(corpus, output):
+    with open(output, "w") if output else sys.stdout as out:
+        for number, status, given, expected in load(corpus):
+            out.write("%d\t%d\t%s\t%s\n" % (number, status, given.hex(), expected.hex()))
+
+
 def main():
+    if len(sys.argv) in (3, 4) and sys.argv[1] == "--export":
+        export(sys.argv[2], sys.argv[3] if len(sys.argv) == 4 else None)
+        return
     if len(sys.argv) < 4 or sys.argv[2] not in ("file", "pipe"):
         sys.exit(__doc__)
     corpus, mode, program = sys.argv[1:4]

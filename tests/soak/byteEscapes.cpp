@@ -27,20 +27,18 @@ std::string escaped(const std::string& bytes)
     return text;
 }
 
-std::string unescaped(const std::string& text)
+std::optional<std::string> fromHex(const std::string& text)
 {
+    if (text.size() % 2 != 0)
+        return std::nullopt;
     std::string bytes;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '\\' || i + 1 == text.size()) {
-            bytes += text[i];
-            continue;
-        }
-        char kind = text[++i];
-        if (kind == 'x' && i + 2 < text.size()) {
-            bytes += static_cast<char>(std::strtol(text.substr(i + 1, 2).c_str(), nullptr, 16));
-            i += 2;
-        } else
-            bytes += kind == 'n' ? '\n' : kind == 'r' ? '\r' : kind == 't' ? '\t' : kind;
+    for (size_t i = 0; i < text.size(); i += 2) {
+        char* end = nullptr;
+        std::string pair = text.substr(i, 2);
+        long byte = std::strtol(pair.c_str(), &end, 16);
+        if (end != pair.c_str() + 2)
+            return std::nullopt;
+        bytes += static_cast<char>(byte);
     }
     return bytes;
 }

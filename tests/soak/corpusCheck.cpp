@@ -11,18 +11,23 @@ bool modelMatchesCorpus(const std::string& corpusPath)
     std::ifstream corpus(corpusPath, std::ios::binary);
     std::string line;
     int passed = 0, failed = 0;
-    for (int number = 1; std::getline(corpus, line); ++number) {
-        if (line.empty() || line[0] == '#')
-            continue;
-        size_t first = line.find('\t'), second = line.find('\t', first + 1);
-        if (first == std::string::npos || second == std::string::npos) {
-            std::printf("line %d: not status, input and output\n", number);
+    // Each line as replayDialogues.py --export writes it: the corpus's line
+    // number, the status, the input and the output in hexadecimal.
+    while (std::getline(corpus, line)) {
+        size_t first = line.find('\t'), second = line.find('\t', first + 1), third = line.find('\t', second + 1);
+        std::optional<std::string> given, expected;
+        if (third != std::string::npos) {
+            given = fromHex(line.substr(second + 1, third - second - 1));
+            expected = fromHex(line.substr(third + 1));
+        }
+        if (!given || !expected) {
+            std::printf("not line, status, input and output: '%s'\n", escaped(line).c_str());
             ++failed;
             continue;
         }
-        int status = std::stoi(line.substr(0, first));
-        std::string input = unescaped(line.substr(first + 1, second - first - 1));
-        std::string output = unescaped(line.substr(second + 1));
+        int number = std::stoi(line.substr(0, first));
+        int status = std::stoi(line.substr(first + 1, second - first - 1));
+        std::string input = *given, output = *expected;
         ExpectedRun run = modelDialogue(input);
         std::string modelled = run.text;
         if (run.status != 0)

@@ -3,7 +3,7 @@
 // pipes, or the input as packets (both: files and pipes; all: the three).
 //   dialogueSoak [--count N] [--seed S] [--first I] [--mode file|pipe|packets|both|all]
 //                [--jobs J] [--show K] [--save DIR] [--timeout MS] [--retry-on TEXT] -- COMMAND...
-//   dialogueSoak --corpus FILE
+//   dialogueSoak --corpus FILE  (the corpus as replayDialogues.py --export writes it)
 //   dialogueSoak [--count N] [--seed S] [--first I] [--mode M] --export DIR | --judge DIR
 // COMMAND is the program, or an emulator and the program. Dialogue I of seed
 // S is the same input every time: --seed S --first I --count 1 runs it again.

@@ -12,21 +12,24 @@
 // put into it is refused, and no frame shows it.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
+import { fileURLToPath } from 'node:url';
 import { build } from 'esbuild';
 import { engineNames, startEngine } from './engines.mjs';
 import { moduleOf, startServer, stopServer } from './session.mjs';
 
-const corpus = new URL('../../corpus/dialogues.tsv', import.meta.url);
-const escapes = { n: '\n', r: '\r', t: '\t', '\\': '\\' };
-const unescape = text => text.replace(/\\(x[0-9a-fA-F]{2}|.)/g,
-  (_, code) => code[0] === 'x' ? String.fromCharCode(parseInt(code.slice(1), 16)) : escapes[code]);
-const cases = readFileSync(corpus, 'latin1').split('\n').flatMap((line, index) => {
-  if (line === '' || line.startsWith('#')) return [];
-  const [status, input, output] = line.split('\t');
-  return [{ line: index + 1, status: Number(status), input: unescape(input), output: unescape(output) }];
-});
+// The corpus as replayDialogues.py, the one reader of its escapes, writes it
+// out: each case's line, status, and bytes in hexadecimal.
+const corpus = fileURLToPath(new URL('../../corpus/dialogues.tsv', import.meta.url));
+const replay = fileURLToPath(new URL('../../corpus/replayDialogues.py', import.meta.url));
+const latin1 = hex => Buffer.from(hex, 'hex').toString('latin1');
+const cases = execFileSync('python3', [replay, '--export', corpus], { encoding: 'latin1' }).split('\n')
+  .filter(line => line !== '').map(line => {
+    const [number, status, input, output] = line.split('\t');
+    return { line: Number(number), status: Number(status), input: latin1(input), output: latin1(output) };
+  });
 // The program the built page holds.
 const program = moduleOf().toString('base64');
 const trapProbe = readFileSync(join(process.env.WASM_BUILD ?? 'build-wasm', 'trapProbe.wasm')).toString('base64');
