@@ -231,13 +231,17 @@ for (const engineName of engineNames) {
     });
 
     // The page holds its program: the stored page, which answers while the
-    // network is slow, runs the build it was stored with.
+    // network is slow, runs the build it was stored with, not the one the
+    // network holds.
     test('on a slow network, the stored page runs its own program', { timeout: 120000 }, async () => {
-      const shown = await visit(page, front.url);
+      await front.enter('online');
+      cpSync(builds.second, folder, { recursive: true });
+      assert.deepEqual(await visit(page, front.url), whole('second'));
+      await storesPage(page, 'second');
+      cpSync(webBuild, folder, { recursive: true });
       front.slow = true;
       try {
-        cpSync(webBuild, folder, { recursive: true });
-        assert.deepEqual(await visit(page, front.url), shown);
+        assert.deepEqual(await visit(page, front.url), whole('second'));
       } finally {
         front.slow = false;
       }
