@@ -5,14 +5,16 @@
 // It answers only for the files of its list, exactly as listed: any other
 // request, one with a query string among them, goes to the network as if
 // there were no worker. A file whose name carries a hash of its content (an
-// icon) never changes, so the store answers for it at once; the program is
-// inside the page, so a page always runs its own build's. The page and the
-// manifest go to the network first, past the HTTP cache, and the stored
-// copy is kept up to date; if the network fails, or has not answered within
-// the time-out, the stored copy answers. The time-out is one for all
-// the requests waiting at once, and once it has passed with no answer, the
-// store answers at once until the network answers again: on a network that
-// hangs, a page waits one time-out, not one for each of its files.
+// icon) never changes, so the store answers for it at once. The page and the
+// manifest come from the network, past the HTTP cache's freshness, and the
+// stored copy is kept up to date; the stored copy answers instead when the
+// network fails, answers with anything but success (a host mid-deploy), or
+// has not answered within the time-out. Each request has its own time-out
+// and its own try of the network, so nothing one request met (a refused
+// connection, a hanging one) holds for the next: back online, the next load
+// is the network's, a new build's page included. The program is inside the
+// page, so a page always runs its own build's. A navigation's request starts
+// with the navigation itself (navigation preload), while the worker starts.
 const prefix = `skcalc site ${self.registration.scope} `;
 const store = `${prefix}@BUILD@`;
 const files = @FILES@;
@@ -30,6 +32,7 @@ self.addEventListener('install', event => {
 
 self.addEventListener('activate', event => {
   event.waitUntil((async () => {
+    await self.registration.navigationPreload?.enable();
     for (const name of await caches.keys())
       if (name.startsWith(prefix) && name !== store) await caches.delete(name);
     await self.clients.claim();
@@ -47,25 +50,24 @@ async function storeFirst(event) {
   return (await caches.match(event.request, { cacheName: store })) ?? fetch(event.request);
 }
 
-// The time-out the waiting requests share; it is made anew once the network
-// has answered.
-let patience = null;
-const late = {};
-
 async function networkFirst(event) {
-  const network = fetch(event.request, { cache: 'no-cache' }).then(response => {
-    patience = null;
-    if (response.ok) {
-      const copy = response.clone();
-      event.waitUntil(caches.open(store).then(cache => cache.put(event.request, copy)));
-    }
-    return response;
-  });
+  // The preload is undefined where the engine has none, or before the
+  // worker first activated.
+  const network = (async () => (await event.preloadResponse) ?? fetch(event.request, { cache: 'no-cache' }))();
   // The worker lives on until the network answers, to store what it gives
   // even after the stored copy has answered.
-  event.waitUntil(network.then(() => {}, () => {}));
-  patience ??= new Promise(resolve => setTimeout(resolve, networkTimeout, late));
-  const first = await Promise.race([network, patience]).catch(() => late);
-  if (first !== late) return first;
-  return (await caches.match(event.request, { cacheName: store })) ?? network;
+  event.waitUntil(network.then(response => {
+    if (!response.ok) return;
+    // Cloned at once: the page may take the body before the store opens.
+    const copy = response.clone();
+    return caches.open(store).then(cache => cache.put(event.request, copy));
+  }, () => {}));
+  let timer;
+  const late = new Promise(resolve => {
+    timer = setTimeout(resolve, networkTimeout, null);
+  });
+  const good = await Promise.race([network.then(response => response.ok ? response : null, () => null), late]);
+  clearTimeout(timer);
+  // With nothing stored, what the network gives, as if there were no worker.
+  return good ?? (await caches.match(event.request, { cacheName: store })) ?? network;
 }

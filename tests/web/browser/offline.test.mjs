@@ -2,9 +2,9 @@
 // `make serve`'s server, whose files the test then changes: a hashed file (an
 // icon) is answered from the worker's store even once changed on the server;
 // the page and the files it names without a hash come from the network,
-// changed; and
-// with the server stopped (it takes the connection but never answers), the
-// stored copies answer after the worker's time-out, and the page runs.
+// changed; and with the server stopped (it takes the connection but never
+// answers), the stored copies answer after the worker's time-out, and the
+// stored page's program runs: its first prompt is on the console's screen.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { createHash } from 'node:crypto';
@@ -12,7 +12,7 @@ import { cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:f
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { engineNames, startEngine } from './engines.mjs';
-import { startServer, stopServer, webBuild } from './session.mjs';
+import { startServer, stopServer, waitForScreen, webBuild } from './session.mjs';
 
 // A file of the copy changed: its precompressed copies go, so that the
 // server sends the change whatever the browser accepts.
@@ -46,7 +46,8 @@ for (const engineName of engineNames) {
     test('hashed files from the store, the rest from the network, the store after a time-out', { timeout: 120000 }, async () => {
       const page = await engine.newPage();
       await page.goto(server.url);
-      await page.waitFor(() => document.body.textContent.includes('S=') && navigator.serviceWorker.controller !== null);
+      await waitForScreen(page, 'S=');
+      await page.waitFor(() => navigator.serviceWorker.controller !== null);
       // Each file's content before and after the change, by its digest, to
       // name what arrives.
       const icon = readFileSync(join(folder, 'manifest.webmanifest'), 'utf8').match(/icon-192\.[0-9a-f]{16}\.png/)[0];
@@ -74,7 +75,7 @@ for (const engineName of engineNames) {
       server.process.kill('SIGSTOP');
       assert.deepEqual(await fetched(), expected);
       await page.reload();
-      await page.waitFor(() => document.body.textContent.includes('S='));
+      await waitForScreen(page, 'S=');
       server.process.kill('SIGCONT');
       await page.close();
     });
