@@ -39,7 +39,8 @@ inline uintptr_t stackPointer(const ucontext_t* c) { return static_cast<uintptr_
 #elif defined(__arm__)
 inline uintptr_t instructionPointer(const ucontext_t* c) { return static_cast<uintptr_t>(c->uc_mcontext.arm_pc); }
 inline uintptr_t stackPointer(const ucontext_t* c) { return static_cast<uintptr_t>(c->uc_mcontext.arm_sp); }
-#elif defined(__mips__) && _MIPS_SIM == _ABI64
+#elif defined(__mips__)
+// The same names in the 32-bit layout (o32) as in the 64-bit one.
 inline uintptr_t instructionPointer(const ucontext_t* c) { return static_cast<uintptr_t>(c->uc_mcontext.pc); }
 inline uintptr_t stackPointer(const ucontext_t* c) { return static_cast<uintptr_t>(c->uc_mcontext.gregs[29]); }
 #elif defined(__powerpc64__)
@@ -47,6 +48,26 @@ inline uintptr_t stackPointer(const ucontext_t* c) { return static_cast<uintptr_
 // ptrace layout, which sys/ucontext.h does not name); r1 is the stack.
 inline uintptr_t instructionPointer(const ucontext_t* c) { return static_cast<uintptr_t>(c->uc_mcontext.gp_regs[32]); }
 inline uintptr_t stackPointer(const ucontext_t* c) { return static_cast<uintptr_t>(c->uc_mcontext.gp_regs[1]); }
+#elif defined(__powerpc__)
+// 32-bit POWER: the context holds a pointer to its registers, in the same
+// ptrace layout.
+inline uintptr_t instructionPointer(const ucontext_t* c) { return static_cast<uintptr_t>(c->uc_mcontext.uc_regs->gregs[32]); }
+inline uintptr_t stackPointer(const ucontext_t* c) { return static_cast<uintptr_t>(c->uc_mcontext.uc_regs->gregs[1]); }
+#elif defined(__sparc__) && defined(__arch64__)
+// Linux hands a SPARC handler no ucontext_t but a struct sigcontext (the
+// siginfo's 128 bytes, then the registers). The stack pointer, %o6, is
+// biased by 2047 bytes.
+inline const sigcontext* sparcContext(const ucontext_t* c) { return reinterpret_cast<const sigcontext*>(c); }
+inline uintptr_t instructionPointer(const ucontext_t* c) { return static_cast<uintptr_t>(sparcContext(c)->sigc_regs.tpc); }
+inline uintptr_t stackPointer(const ucontext_t* c) { return static_cast<uintptr_t>(sparcContext(c)->sigc_regs.u_regs[14] + 2047); }
+#elif defined(__m68k__)
+inline uintptr_t instructionPointer(const ucontext_t* c) { return static_cast<uintptr_t>(c->uc_mcontext.gregs[R_PC]); }
+inline uintptr_t stackPointer(const ucontext_t* c) { return static_cast<uintptr_t>(c->uc_mcontext.gregs[R_SP]); }
+#elif defined(__hppa__)
+// The front of the instruction address queue; its low two bits are the
+// privilege level (3, the user's). r30 is the stack, which grows upward.
+inline uintptr_t instructionPointer(const ucontext_t* c) { return static_cast<uintptr_t>(c->uc_mcontext.sc_iaoq[0] & ~3ul); }
+inline uintptr_t stackPointer(const ucontext_t* c) { return static_cast<uintptr_t>(c->uc_mcontext.sc_gr[30]); }
 #elif defined(__s390x__)
 inline uintptr_t instructionPointer(const ucontext_t* c) { return static_cast<uintptr_t>(c->uc_mcontext.psw.addr); }
 inline uintptr_t stackPointer(const ucontext_t* c) { return static_cast<uintptr_t>(c->uc_mcontext.gregs[15]); }
@@ -62,12 +83,19 @@ inline bool thumbState(const ucontext_t*) { return false; }
 #endif
 
 // The faulting instruction itself. On s390x the PSW of an illegal instruction
-// or an arithmetic fault already points past it, and si_addr holds it.
+// or an arithmetic fault already points past it, and si_addr holds it. On
+// m68k a division by zero leaves the PC past the division and si_addr at it;
+// trap #15, Linux's breakpoint there, leaves both past its one halfword.
 inline uintptr_t faultingInstruction(int signal, const siginfo_t* info, const ucontext_t* c)
 {
 #if defined(__s390x__)
     if (signal == SIGILL || signal == SIGFPE)
         return reinterpret_cast<uintptr_t>(info->si_addr);
+#elif defined(__m68k__)
+    if (signal == SIGFPE)
+        return reinterpret_cast<uintptr_t>(info->si_addr);
+    if (signal == SIGTRAP)
+        return instructionPointer(c) - 2;
 #else
     (void)signal;
     (void)info;

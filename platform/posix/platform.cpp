@@ -124,9 +124,13 @@ void ignoreBrokenPipe() { signal(SIGPIPE, SIG_IGN); }
 void exitProcess(int32_t status) { _exit(status); }
 
 // On ARM a return address into Thumb code carries the Thumb bit, bit 0; the
-// instruction itself starts one byte lower, at an even address.
+// instruction itself starts one byte lower, at an even address. On PA-RISC
+// the two low bits of a return address are the privilege level, 3 for the
+// program's.
 #if defined(__arm__)
 constexpr uintptr_t codeAddressBits = ~uintptr_t{1};
+#elif defined(__hppa__)
+constexpr uintptr_t codeAddressBits = ~uintptr_t{3};
 #else
 constexpr uintptr_t codeAddressBits = ~uintptr_t{0};
 #endif

@@ -54,34 +54,46 @@ bool privilegedCode(const unsigned char* code, size_t length, bool)
 {
     return privilegedS390xCode(code, length);
 }
-#elif defined(__mips__) && defined(__MIPSEL__)
-constexpr size_t longestInstruction = longestMips64Code;
+#elif defined(__mips__)
+constexpr size_t longestInstruction = longestMipsCode;
 
 bool privilegedCode(const unsigned char* code, size_t length, bool)
 {
-    return privilegedMips64Code(code, length);
+    return privilegedMipsCode(code, length, __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__);
+}
+#elif defined(__hppa__)
+// None: Linux and qemu-hppa alike raise a privileged instruction as
+// ILL_PRVOPC and a privileged register's as ILL_PRVREG, and an instruction
+// that qemu does not take as privileged (pdc, diag) runs there as a no-op.
+constexpr size_t longestInstruction = 1;
+
+bool privilegedCode(const unsigned char*, size_t, bool) { return false; }
+#elif defined(__m68k__)
+constexpr size_t longestInstruction = longestM68kCode;
+
+bool privilegedCode(const unsigned char* code, size_t length, bool)
+{
+    return privilegedM68kCode(code, length);
 }
 #else
 constexpr size_t longestInstruction = 4;
+constexpr bool bigEndian = __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__;
 
 #if defined(__aarch64__)
 constexpr auto privilegedWord = privilegedAarch64Word;
 #elif defined(__riscv) && __riscv_xlen == 64
 constexpr auto privilegedWord = privilegedRiscv64Word;
-#elif defined(__powerpc64__) && defined(__LITTLE_ENDIAN__)
+#elif defined(__powerpc__)
 constexpr auto privilegedWord = privilegedPowerWord;
 #elif defined(__arm__) && defined(__ARMEL__)
 constexpr auto privilegedWord = privilegedArmWord;
+#elif defined(__sparc__) && defined(__arch64__)
+constexpr auto privilegedWord = privilegedSparcWord;
 #else
 #error "no privileged-instruction decoder for this processor"
 #endif
 
-uint32_t littleEndianWord(const unsigned char* code)
-{
-    return code[0] | code[1] << 8 | code[2] << 16 | static_cast<uint32_t>(code[3]) << 24;
-}
-
-// One little-endian 32-bit word; on ARM in the Thumb state two halfwords,
+// One 32-bit word; on ARM in the Thumb state two little-endian halfwords,
 // the first the upper.
 bool privilegedCode(const unsigned char* code, size_t length, bool thumb)
 {
@@ -92,7 +104,7 @@ bool privilegedCode(const unsigned char* code, size_t length, bool thumb)
         uint32_t second = code[2] | code[3] << 8;
         return privilegedThumbWord(first << 16 | second);
     }
-    return privilegedWord(littleEndianWord(code));
+    return privilegedWord(instructionWord(code, bigEndian));
 }
 #endif
 

@@ -10,6 +10,7 @@ one would turn an illegal instruction's 255 into 218.
 Prints the count, and each instruction called privileged; exits 1 if any
 is, or if there were none to ask about."""
 import re
+import struct
 import subprocess
 import sys
 
@@ -18,25 +19,58 @@ import probeLocations  # noqa: E402
 
 # Privileged, but run for the program by Linux, which emulates them: aarch64's
 # reads of the identification registers (MIDR_EL1, MPIDR_EL1, REVIDR_EL1 and
-# the ID_* registers, emulated at EL0 where HWCAP_CPUID says so), which
-# glibc's start-up makes. Should one fault, on a kernel without that, it is
-# a privileged instruction indeed.
-RUN_BY_LINUX = {"aarch64": r"mrs\s+\w+, (midr|mpidr|revidr|id_[a-z0-9_]+)_el1$"}
+# the ID_* registers, emulated at EL0 where HWCAP_CPUID says so), and
+# POWER's read of the processor version (mfpvr), which glibc's start-up
+# makes. Should one fault, on a kernel without that, it is a privileged
+# instruction indeed.
+RUN_BY_LINUX = {"aarch64": r"mrs\s+\w+, (midr|mpidr|revidr|id_[a-z0-9_]+)_el1$", "ppc": r"mfpvr\s+r\d+$",
+                "ppc64": r"mfpvr\s+r\d+$"}
+
+
+def jump_tables(listing, image, file_offset):
+    """The address ranges of m68k's switch tables, which gcc places in the
+    code right after their jmp and objdump decodes as instructions: from the
+    table's start, halfword offsets from it to the cases' code. The table
+    ends at the first halfword that names no instruction beyond it, or at
+    the first case's code."""
+    starts = {int(m.group(1), 16) for m in re.finditer(r"^\s*([0-9a-f]+):\t", listing, re.M)}
+    tables = []
+    for m in re.finditer(r"\tjmp %pc@\(([0-9a-f]+) <[^>]*>,%[ad]\d:w\)$", listing, re.M):
+        start = int(m.group(1), 16)
+        at, end = start, start + 0x10000
+        while at < end:
+            target = start + struct.unpack(">h", image[file_offset(at):][:2])[0]
+            if target <= at + 1 or target not in starts:
+                break
+            end = min(end, target)
+            at += 2
+        tables.append((start, at))
+    return tables
 
 
 def instructions(objdump, path):
     """[(file offset, thumb, text)] of every instruction in the program's
-    code: objdump's data in code (.word, .long, .inst and the like) and what
-    it cannot decode are left out."""
+    code: objdump's data in code (.word, .long, .inst and the like, m68k's
+    switch tables) and what it cannot decode are left out."""
     headers = subprocess.run(["readelf", "-lW", path], check=True, stdout=subprocess.PIPE, text=True).stdout
     loads = [(int(m.group(2), 16), int(m.group(1), 16), int(m.group(3), 16))
              for m in re.finditer(r"^\s*LOAD\s+(0x[0-9a-f]+)\s+(0x[0-9a-f]+)\s+\S+\s+(0x[0-9a-f]+)", headers, re.M)]
     arm = probeLocations.processor(path) == "arm"
     listing = subprocess.run([objdump, "-d", "-w", path], check=True, stdout=subprocess.PIPE, text=True).stdout
+
+    def file_offset(address):
+        return [address - vaddr + offset for vaddr, offset, size in loads if vaddr <= address < vaddr + size][0]
+
+    tables = []
+    if probeLocations.processor(path) == "m68k":
+        with open(path, "rb") as f:
+            tables = jump_tables(listing, f.read(), file_offset)
     found = []
     for m in re.finditer(r"^\s*([0-9a-f]+):\t([0-9a-f ]+?) *\t(.*)$", listing, re.M):
         address, raw, text = int(m.group(1), 16), m.group(2), m.group(3).strip()
         if text.startswith(".") or "(bad)" in text or "undefined" in text or "unknown" in text:
+            continue
+        if any(start <= address < end for start, end in tables):
             continue
         within = [(vaddr, offset) for vaddr, offset, size in loads if vaddr <= address < vaddr + size]
         if not within:

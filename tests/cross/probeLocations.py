@@ -21,8 +21,8 @@ import sys
 # comment). How the location holds the instruction:
 #   at     the instruction at the location;
 #   after  the call the location returns to: the fault of the software
-#          Extended is located at its caller (on MIPS past the call's delay
-#          slot);
+#          Extended is located at its caller (on MIPS and PA-RISC past the
+#          call's delay slot);
 #   slot   the branch at the location has it in its delay slot: MIPS
 #          reports a fault there at the branch.
 # a is the store through a null pointer; z the division of the software
@@ -33,8 +33,9 @@ import sys
 # the frame, or its lowest byte below them), as the stack's pages fall,
 # which the size of the environment moves.
 MAIN, DESCEND = r"main$", r"descend\(int, int const volatile&\)"
-# POWER calls a function of the same program at its local entry, 8 bytes in.
-DIVIDE_CALL = r"[0-9a-f]+ <divideExtended\(Extended, Extended\)(\+0x8)?>"
+# POWER calls a function of the same program at its local entry, 8 bytes in;
+# big-endian 64-bit POWER (ELFv1) at its code, which objdump names with a dot.
+DIVIDE_CALL = r"[0-9a-f]+ <\.?divideExtended\(Extended, Extended\)(\+0x8)?>"
 EXPECTED = {
     "aarch64": {
         "a": (MAIN, "at", r"str w\d+, \[x\d+\]"),
@@ -62,9 +63,11 @@ EXPECTED = {
         "g": (MAIN, "at", r"mrs r0, SPSR$"),
         "x": (MAIN, "at", r"vmrs r0, fpexc$"),
     },
-    "mips64": {
+    "mips": {
         "a": (MAIN, "at", r"sw \w+,0\(\w+\)"),
-        "s": (DESCEND, "at", r"sb \w+,0\(sp\)$"),
+        # 32-bit MIPS (o32) keeps 16 bytes for the arguments and gp's slot
+        # at the frame's bottom, below its lowest byte.
+        "s": (DESCEND, "at", r"(sb \w+,(0|24)\(sp\)|sw gp,16\(sp\))$"),
         "z": (MAIN, "after", r"bal " + DIVIDE_CALL),
         "b": (MAIN, "at", r"break$"),
         "p": (MAIN, "at", r"mfc0 v0,c0_status$"),
@@ -81,6 +84,48 @@ EXPECTED = {
         "g": (MAIN, "at", r"mfsrr0 r3$"),
         "x": (MAIN, "at", r"rfscv$"),
     },
+    "ppc": {
+        "a": (MAIN, "at", r"stw r\d+,0\(r\d+\)"),
+        "s": (DESCEND, "at", r"stwu r1,-\d+\(r1\)$"),
+        "z": (MAIN, "after", r"bl " + DIVIDE_CALL),
+        "b": (MAIN, "at", r"trap$"),
+        "p": (MAIN, "at", r"mfmsr r3$"),
+        "g": (MAIN, "at", r"mfsrr0 r3$"),
+        "x": (MAIN, "at", r"rfscv$"),
+    },
+    "sparc64": {
+        "a": (MAIN, "at", r"st %\w+, \[ %\w+ \]$"),
+        "s": (DESCEND, "at", r"stb %\w+, \[ %fp \+ 0x[0-9a-f]+ \]$"),
+        # SPARC's return address is the call itself.
+        "z": (MAIN, "at", r"call " + DIVIDE_CALL),
+        "p": (MAIN, "at", r"rdpr %pstate, %g1$"),
+        "g": (MAIN, "at", r"wrpr 0, %pil$"),
+        "x": (MAIN, "at", r"rdhpr %hpstate, %g1$"),
+    },
+    "m68k": {
+        "a": (MAIN, "at", r"movel %d\d,%a\d@$"),
+        # The caller pushes descend's arguments before the call.
+        "s": (DESCEND, "at", r"(moveb %d\d,%sp@|movel %a\d,%sp@-)$"),
+        "z": (MAIN, "after", r"jsr " + DIVIDE_CALL),
+        "b": (MAIN, "at", r"trap #15$"),
+        "p": (MAIN, "at", r"reset$"),
+        "g": (MAIN, "at", r"movec %cacr,%d0$"),
+        "x": (MAIN, "at", r"cinva bc$"),
+        "d": (MAIN, "at", r"divsll %d\d,%d\d,%d\d$"),
+    },
+    # PA-RISC's stack grows upward: a frame's lowest byte comes first, and
+    # the callee's store of its return pointer lies at the frame's top.
+    "hppa": {
+        "a": (MAIN, "at", r"stw r\d+,0\(\w+\)$"),
+        "s": (DESCEND, "at", r"(stb r\d+,-\d+\(sp\)|stw rp,-14\(sp\))$"),
+        "z": (MAIN, "after", r"b,l " + DIVIDE_CALL + ",rp$"),
+        "b": (MAIN, "at", r"break 4,8$"),
+        "p": (MAIN, "at", r"rsm 0,r0$"),
+        # objdump names cr24 by its other name, tr0.
+        "g": (MAIN, "at", r"mfctl tr0,r1$"),
+        # The division's millicode traps on a zero divisor.
+        "d": (r"\$\$divo?I$", "at", r"addi,tc,= 0,r25,r0$"),
+    },
     "s390x": {
         "a": (MAIN, "at", r"mvhi 0\(%r\d+\),1$"),
         "s": (DESCEND, "at", r"(stc %r\d+,160\(%r15\)|stmg %r14,%r15,112\(%r15\))$"),
@@ -95,8 +140,13 @@ EXPECTED = {
     },
 }
 
-# The processor by the ELF header's e_machine.
-MACHINES = {183: "aarch64", 243: "riscv64", 40: "arm", 8: "mips64", 21: "ppc64", 22: "s390x"}
+# The processor by the ELF header's e_machine: MIPS of either width, and
+# 64-bit POWER of either byte order, share one table.
+MACHINES = {183: "aarch64", 243: "riscv64", 40: "arm", 8: "mips", 20: "ppc", 21: "ppc64", 22: "s390x",
+            43: "sparc64", 4: "m68k", 15: "hppa"}
+# Where a call's return address lies past the call: MIPS and PA-RISC past its
+# delay slot too. SPARC's return address is the call itself (its "at").
+DELAY_SLOT = {"mips", "hppa"}
 
 
 def processor(path):
@@ -116,20 +166,37 @@ def _run(*command):
     return subprocess.run(command, check=True, stdout=subprocess.PIPE, text=True).stdout
 
 
+def descriptors(objdump, path):
+    """The code address a function descriptor of 64-bit POWER's ELFv1 (in
+    .opd, where its symbol lies) names: its first doubleword."""
+    headers = _run(objdump, "-h", path)
+    m = re.search(r"^\s*\d+ \.opd\s+[0-9a-f]+\s+([0-9a-f]+)\s+[0-9a-f]+\s+([0-9a-f]+)", headers, re.M)
+    with open(path, "rb") as f:
+        image = f.read()
+    start, offset = int(m.group(1), 16), int(m.group(2), 16)
+    return lambda address: struct.unpack(">Q", image[offset + address - start:][:8])[0]
+
+
 def functions(objdump, path):
     """[(start, end, name)] of the program's functions, names demangled; an
-    ARM function's Thumb bit cleared. Also {name: address} of every symbol."""
-    found, symbols = [], {}
+    ARM function's Thumb bit cleared, an ELFv1 descriptor's code found. Also
+    {name: address} of every symbol."""
+    found, symbols, entry = [], {}, None
     code_bits = ~1 if processor(path) == "arm" else ~0
     for line in _run(objdump, "-t", "-C", path).splitlines():
         m = re.match(r"^([0-9a-f]+) (.{7}) (\S+)\t([0-9a-f]+) (.*)$", line)
         if not m:
             continue
         address, size = int(m.group(1), 16) & code_bits, int(m.group(4), 16)
-        # POWER shows a symbol's st_other (its local entry) before its name.
-        name = re.sub(r"^0x[0-9a-f]+ ", "", m.group(5).strip())
+        if m.group(3) == ".opd":
+            entry = entry or descriptors(objdump, path)
+            address = entry(address)
+        # POWER shows a symbol's st_other (its local entry) before its name,
+        # PA-RISC the visibility of its millicode's.
+        name = re.sub(r"^(0x[0-9a-f]+|\.hidden) ", "", m.group(5).strip())
         symbols.setdefault(name, address)
-        if "F" in m.group(2) and size > 0:
+        # PA-RISC's millicode (the division's) has no function type.
+        if ("F" in m.group(2) or m.group(3) == ".text") and size > 0:
             found.append((address, address + size, name))
     return found, symbols
 
@@ -171,7 +238,7 @@ def judge(path, case, location):
         shown = code[i][1]
         right = re.match(instruction, shown) is not None
     elif how == "after":
-        call = i - (2 if kind == "mips64" else 1)
+        call = i - (2 if kind in DELAY_SLOT else 1)
         shown = "after " + (code[call][1] if call >= 0 else "the function's start")
         right = call >= 0 and re.match(instruction, code[call][1]) is not None
     else:

@@ -11,8 +11,8 @@
 #
 #   replayUnderEmulator.sh [--faults "CASE:NUMBER ..."] BUILD EMULATOR [ARGS...]
 #
-# The probe cases default to those of Linux on the program's processor; a
-# processor without one of them names its own list.
+# The probe cases default to those the probe names for Linux on its own
+# processor (faultProbe --cases, each CASE:NUMBER); --faults names others.
 set -euo pipefail
 faults=
 if [ "${1-}" = --faults ]; then
@@ -24,22 +24,9 @@ shift
 corpus=$(dirname "$0")/../corpus
 kind=$(file -b "$build/skcalc")
 [[ $kind == *"statically linked"* ]] || { echo "FAIL: $build/skcalc is not statically linked" >&2; exit 1; }
-# Beyond the common ones, each processor's own (tests/support/faultProbe.cpp):
-# aarch64's system instructions of EL0's space that trap all the same, a
-# second privileged instruction, one that the emulator raises as merely
-# illegal (x: only the decoder tells it), and integer division by zero where
-# it faults. Under qemu-mips64el gcc's division check (teq, code 7) raises
-# SIGTRAP, a breakpoint; on 32-bit ARM libgcc raises SIGFPE itself, a sent
-# signal that ends the run by it with nothing written.
 if [ -z "$faults" ]; then
-  faults="a:216 s:202 z:200 b:255 p:218"
-  case $kind in
-    *aarch64*) faults+=" i:218 t:218 c:218" ;;
-    *" ARM,"*) faults+=" g:218 x:218 d:136" ;;
-    *MIPS*) faults+=" k:218 x:218 d:255" ;;
-    *PowerPC*) faults+=" g:218 x:218" ;;
-    *S/390*) faults+=" g:218 x:218 d:200" ;;
-  esac
+  faults=$("$@" "$build/tests/cross/faultProbe" --cases)
+  [[ $faults =~ ^([a-z]:[0-9]+ ?)+$ ]] || { echo "FAIL: faultProbe --cases gave '$faults'" >&2; exit 1; }
 fi
 # Every group runs, whatever the one before it gave; the run fails at the end
 # if any failed.

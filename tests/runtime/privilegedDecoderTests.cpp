@@ -185,7 +185,8 @@ const WordCase thumbCases[] = {
     {"mrc p15, 0, r0, c9, c12, 0 (PMCR)", 0xEE190F1C, true},
 };
 
-const WordCase mips64Cases[] = {
+// MIPS32 and MIPS64 alike.
+const WordCase mipsCases[] = {
     {"mfc0 $2, $12 (Status)", 0x40026000, true},
     {"mtc0 $2, $12", 0x40826000, true},
     {"dmfc0 $2, $14 (EPC)", 0x40227000, true},
@@ -205,14 +206,15 @@ const WordCase mips64Cases[] = {
 };
 
 // The words at the faulting address, where a fault in a branch's delay slot
-// is reported at the branch (under qemu as on the processor).
-struct Mips64CodeCase {
+// is reported at the branch (under qemu as on the processor); each is held
+// in both byte orders.
+struct MipsCodeCase {
     const char* name;
     std::vector<uint32_t> words;
     bool privileged;
 };
 
-const Mips64CodeCase mips64CodeCases[] = {
+const MipsCodeCase mipsCodeCases[] = {
     {"mfc0 $2, $12", {0x40026000}, true},
     {"mfc0 $2, $12; nop", {0x40026000, 0x00000000}, true},
     {"b 1f; mfc0 $2, $12 in its slot", {0x10000001, 0x40026000}, true},
@@ -285,6 +287,104 @@ const WordCase powerCases[] = {
     {"isync", 0x4C00012C, false},
     {"sync", 0x7C0004AC, false},
     {"nop", 0x60000000, false},
+};
+
+// SPARC V9, as the cross assembler encodes each (-Av9v).
+const WordCase sparcCases[] = {
+    {"rdpr %pstate, %g1", 0x83518000, true},
+    {"rdpr %tick, %g1", 0x83510000, true},
+    {"wrpr %g0, 0, %pil", 0x91902000, true},
+    {"done", 0x81F00000, true},
+    {"retry", 0x83F00000, true},
+    {"saved", 0x81880000, true},
+    {"restored", 0x83880000, true},
+    {"rdhpr %hpstate, %g1", 0x83480000, true},
+    {"wrhpr %g0, 0, %hpstate", 0x81982000, true},
+    {"rd %pcr, %g1", 0x83440000, true},
+    {"rd %softint, %g1", 0x83458000, true},
+    {"rd %tick_cmpr, %g1", 0x8345C000, true},
+    {"rd %stick_cmpr, %g1", 0x83464000, true},
+    {"wr %g0, 0, %pcr", 0xA1802000, true},
+    {"wr %g0, 0, %softint", 0xAD802000, true},
+    {"wr %g0, 0, %tick_cmpr", 0xAF802000, true},
+    {"lda [%sp] #ASI_N, %g1 (a restricted space)", 0xC2838080, true},
+    {"ldxa [%sp] #ASI_PHYS_USE_EC, %g1", 0xC2DB8280, true},
+    {"stxa %g1, [%sp] #ASI_PHYS_USE_EC", 0xC2F38280, true},
+    {"casa [%sp] #ASI_N, %g1, %g2", 0xC5E38081, true},
+    {"ldtwa [%sp] #ASI_NUCLEUS_QUAD_LDD, %g2", 0xC49B8480, true},
+    {"lda [%sp] #ASI_AIUP, %f0", 0xC1838200, true},
+    {"prefetcha [%sp] #ASI_N, #n_reads", 0xC1EB8080, true},
+    {"lda [%sp] #ASI_P, %g1 (an unrestricted space)", 0xC2839000, false},
+    {"lda [%sp] %asi, %g1 (the space in %asi)", 0xC283A000, false},
+    {"ldda [%sp] #ASI_BLK_P, %f0", 0xC19B9E00, false},
+    {"casx [%sp], %g1, %g2 (casxa of ASI_P)", 0xC5F39001, false},
+    {"rd %y, %g1", 0x83400000, false},
+    {"rd %ccr, %g1", 0x83408000, false},
+    {"rd %asi, %g1", 0x8340C000, false},
+    {"rd %tick, %g1", 0x83410000, false},
+    {"rd %pc, %g1", 0x83414000, false},
+    {"rd %fprs, %g1", 0x83418000, false},
+    {"rd %pic, %g1", 0x83444000, false},
+    {"rd %gsr, %g1", 0x8344C000, false},
+    {"rd %stick, %g1", 0x83460000, false},
+    {"wr %g0, %y", 0x81802000, false},
+    {"wr %g0, 0, %asi", 0x87802000, false},
+    {"wr %g0, 0, %fprs", 0x8D802000, false},
+    {"membar #Sync", 0x8143E040, false},
+    {"stbar", 0x8143C000, false},
+    {"flushw", 0x81580000, false},
+    {"ta 1 (the breakpoint)", 0x91D02001, false},
+    {"ta 0x6d (the system call)", 0x91D0206D, false},
+    {"illtrap 0", 0x00000000, false},
+    {"flush [%sp]", 0x81DB8000, false},
+    {"save %sp, -192, %sp", 0x9DE3BF40, false},
+    {"stx %g1, [%sp + 0x7ff] (op 3, no alternate space)", 0xC273A7FF, false},
+};
+
+// m68k, the first halfword as the cross assembler encodes it (-m68040);
+// each is held alone and before its extension word.
+const WordCase m68kCases[] = {
+    {"move.w %d0, %sr", 0x46C0, true},
+    {"move.w %sr, %d0", 0x40C0, true},
+    {"ori.w #0x700, %sr", 0x007C, true},
+    {"andi.w #0xf8ff, %sr", 0x027C, true},
+    {"eori.w #0, %sr", 0x0A7C, true},
+    {"reset", 0x4E70, true},
+    {"stop #0x2000", 0x4E72, true},
+    {"rte", 0x4E73, true},
+    {"move.l %a0, %usp", 0x4E60, true},
+    {"move.l %usp, %a0", 0x4E68, true},
+    {"movec %cacr, %d0", 0x4E7A, true},
+    {"movec %d0, %vbr", 0x4E7B, true},
+    {"moves.l (%a0), %d0", 0x0E90, true},
+    {"moves.b %d0, (%a1)", 0x0E11, true},
+    {"fsave -(%sp)", 0xF327, true},
+    {"frestore (%sp)+", 0xF35F, true},
+    {"pmove %tc, (%a0) (68030)", 0xF010, true},
+    {"cinva %bc", 0xF4D8, true},
+    {"cpusha %bc", 0xF4F8, true},
+    {"pflusha (68040)", 0xF518, true},
+    {"pflush (%a0)", 0xF508, true},
+    {"ptestr (%a0)", 0xF568, true},
+    {"plpaw (%a0) (68060)", 0xF588, true},
+    {"trap #0 (the system call)", 0x4E40, false},
+    {"trap #15 (the breakpoint)", 0x4E4F, false},
+    {"trapv", 0x4E76, false},
+    {"bkpt #0", 0x4848, false},
+    {"illegal", 0x4AFC, false},
+    {"rtd #4", 0x4E74, false},
+    {"rtr", 0x4E77, false},
+    {"rts", 0x4E75, false},
+    {"nop", 0x4E71, false},
+    {"move.w %ccr, %d0", 0x42C0, false},
+    {"move.w %d0, %ccr", 0x44C0, false},
+    {"ori.b #1, %ccr", 0x003C, false},
+    {"andi.b #0xfe, %ccr", 0x023C, false},
+    {"ori.w #1, %d0", 0x0040, false},
+    {"divsl.l %d0, %d1", 0x4C40, false},
+    {"fmove.l %fpcr, %d0", 0xF200, false},
+    {"move16 (%a0)+, (%a1)+", 0xF620, false},
+    {"cas.l %d0, %d1, (%a0) (moves' size 11)", 0x0ED0, false},
 };
 
 struct S390xCase {
@@ -368,6 +468,32 @@ const WordCase riscv64Cases[] = {
     {"addi zero, zero, 0 (nop)", 0x00000013, false},
 };
 
+// The word each processor's decoder is given, from its bytes in memory:
+// little-endian on aarch64, riscv64, ARM, mipsel and ppc64el, big-endian on
+// mips, powerpc, ppc64 and sparc64.
+struct WordBytesCase {
+    std::vector<unsigned char> bytes;
+    bool bigEndian;
+    uint32_t word;
+};
+
+const WordBytesCase wordBytesCases[] = {
+    {{0xA6, 0x00, 0x60, 0x7C}, false, 0x7C6000A6},
+    {{0x7C, 0x60, 0x00, 0xA6}, true, 0x7C6000A6},
+    {{0x00, 0x60, 0x02, 0x40}, false, 0x40026000},
+    {{0x40, 0x02, 0x60, 0x00}, true, 0x40026000},
+    {{0x83, 0x48, 0x00, 0x00}, true, 0x83480000},
+    {{0xFF, 0x00, 0x00, 0x80}, false, 0x800000FF},
+    {{0xFF, 0x00, 0x00, 0x80}, true, 0xFF000080},
+};
+
+TEST(PrivilegedDecoders, InstructionWord)
+{
+    for (const WordBytesCase& c : wordBytesCases)
+        EXPECT_EQ(instructionWord(c.bytes.data(), c.bigEndian), c.word)
+            << std::hex << c.word << (c.bigEndian ? ", big-endian" : ", little-endian");
+}
+
 TEST(PrivilegedDecoders, X86)
 {
     for (const BytesCase& c : x86Cases)
@@ -398,27 +524,46 @@ TEST(PrivilegedDecoders, Thumb)
         EXPECT_EQ(privilegedThumbWord(c.word), c.privileged) << c.name;
 }
 
-TEST(PrivilegedDecoders, Mips64)
+TEST(PrivilegedDecoders, Mips)
 {
-    for (const WordCase& c : mips64Cases)
-        EXPECT_EQ(privilegedMips64Word(c.word), c.privileged) << c.name;
+    for (const WordCase& c : mipsCases)
+        EXPECT_EQ(privilegedMipsWord(c.word), c.privileged) << c.name;
 }
 
-TEST(PrivilegedDecoders, Mips64DelaySlot)
+TEST(PrivilegedDecoders, MipsDelaySlot)
 {
-    for (const Mips64CodeCase& c : mips64CodeCases) {
-        std::vector<unsigned char> bytes;
-        for (uint32_t word : c.words)
-            for (int shift = 0; shift < 32; shift += 8)
-                bytes.push_back(static_cast<unsigned char>(word >> shift));
-        EXPECT_EQ(privilegedMips64Code(bytes.data(), bytes.size()), c.privileged) << c.name;
-    }
+    for (bool bigEndian : {false, true})
+        for (const MipsCodeCase& c : mipsCodeCases) {
+            std::vector<unsigned char> bytes;
+            for (uint32_t word : c.words)
+                for (int i = 0; i < 4; ++i)
+                    bytes.push_back(static_cast<unsigned char>(word >> (bigEndian ? 24 - 8 * i : 8 * i)));
+            EXPECT_EQ(privilegedMipsCode(bytes.data(), bytes.size(), bigEndian), c.privileged)
+                << c.name << (bigEndian ? ", big-endian" : ", little-endian");
+        }
 }
 
 TEST(PrivilegedDecoders, Power)
 {
     for (const WordCase& c : powerCases)
         EXPECT_EQ(privilegedPowerWord(c.word), c.privileged) << c.name;
+}
+
+TEST(PrivilegedDecoders, Sparc)
+{
+    for (const WordCase& c : sparcCases)
+        EXPECT_EQ(privilegedSparcWord(c.word), c.privileged) << c.name;
+}
+
+TEST(PrivilegedDecoders, M68k)
+{
+    for (const WordCase& c : m68kCases) {
+        const unsigned char alone[] = {static_cast<unsigned char>(c.word >> 8), static_cast<unsigned char>(c.word)};
+        const unsigned char extended[] = {alone[0], alone[1], 0x08, 0x01};
+        EXPECT_EQ(privilegedM68kCode(alone, sizeof alone), c.privileged) << c.name;
+        EXPECT_EQ(privilegedM68kCode(extended, sizeof extended), c.privileged) << c.name << ", extended";
+        EXPECT_FALSE(privilegedM68kCode(alone, 1)) << c.name << ", cut short";
+    }
 }
 
 TEST(PrivilegedDecoders, S390x)

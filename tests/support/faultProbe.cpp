@@ -2,18 +2,23 @@
 // input character names, for the faults the dialogue cannot raise:
 // a access violation, s stack overflow, z floating-point division by zero,
 // b a breakpoint (255), p a privileged instruction (218); d integer
-// division by zero where it faults (x86, s390x and MIPS 200; 32-bit ARM a
-// sent SIGFPE, 136; aarch64, riscv64 and POWER give a result); on aarch64
-// also i, t and c, system instructions of EL0's space that trap all the same
-// (218); g a second privileged instruction on 32-bit ARM, POWER (a system
-// register) and s390x, k CACHE on MIPS (218); x on 32-bit ARM, MIPS, POWER
-// and s390x a privileged instruction that only the decoder tells from an
-// unknown one, the emulator raising it as merely illegal (218); on Windows
-// also h and r (below).
+// division by zero where it faults (x86, s390x and m68k 200; 32-bit ARM a
+// sent SIGFPE, 136; MIPS under qemu a trap, 255; aarch64, riscv64 and POWER
+// give a result); on aarch64 also i, t and c, system instructions of EL0's
+// space that trap all the same (218); g a second privileged instruction on
+// 32-bit ARM, POWER (a system register), SPARC, m68k, PA-RISC (a system
+// register) and s390x, k CACHE on MIPS (218); x on 32-bit ARM, MIPS, POWER,
+// SPARC, m68k and s390x a privileged instruction that only the decoder tells
+// from an unknown one, the emulator raising it as merely illegal (218: on
+// SPARC and m68k qemu raises every privileged one so); on Windows also h and
+// r (below).
+// `faultProbe --cases` prints the cases of this processor under Linux, each
+// with the status it ends with ("p:218"), for tests/cross/replayUnderEmulator.sh.
 #include <stdint.h>
 
 #include "console/TextStream.h"
 #include "extended/Extended.h"
+#include "platform/platform.h"
 #include "runtime/runtime.h"
 
 #if defined(_WIN32)
@@ -85,6 +90,33 @@ extern "C" void raiseInsideOwnHandler();
 #endif
 #endif
 
+// Beyond the common cases, each processor's own. Under qemu-mips the
+// division check (teq, code 7) raises SIGTRAP, a breakpoint; on 32-bit ARM
+// libgcc raises SIGFPE itself, a sent signal that ends the run by it with
+// nothing written. qemu-sparc64 ends itself ("Unhandled trap", status 1) at
+// ta 1, Linux's breakpoint there, at a division by zero and at an access to a
+// restricted address space: SPARC has neither b nor d. On PA-RISC the
+// division's millicode traps on its condition (FPE_CONDTRAP), no fault the
+// run-time names: 255, located in the millicode.
+#define commonCases "a:216 s:202 z:200 "
+#if defined(__aarch64__)
+constexpr char probeCases[] = commonCases "b:255 p:218 i:218 t:218 c:218";
+#elif defined(__arm__)
+constexpr char probeCases[] = commonCases "b:255 p:218 g:218 x:218 d:136";
+#elif defined(__mips__)
+constexpr char probeCases[] = commonCases "b:255 p:218 k:218 x:218 d:255";
+#elif defined(__powerpc__)
+constexpr char probeCases[] = commonCases "b:255 p:218 g:218 x:218";
+#elif defined(__s390x__) || defined(__m68k__)
+constexpr char probeCases[] = commonCases "b:255 p:218 g:218 x:218 d:200";
+#elif defined(__sparc__)
+constexpr char probeCases[] = commonCases "p:218 g:218 x:218";
+#elif defined(__hppa__)
+constexpr char probeCases[] = commonCases "b:255 p:218 g:218 d:255";
+#else
+constexpr char probeCases[] = commonCases "b:255 p:218";
+#endif
+
 // Deeper and deeper while the limit, never reached, allows.
 [[gnu::noinline]] static int descend(int depth, const volatile int& limit)
 {
@@ -95,10 +127,28 @@ extern "C" void raiseInsideOwnHandler();
     return descend(depth + 1, limit) + frame[0];
 }
 
-int main(int, char**)
+// Whether the first argument is --cases, read as the platform reads it.
+static bool casesAsked(char** arguments)
+{
+    constexpr char option[] = "--cases";
+    char first[sizeof option];
+    if (firstArgument(arguments, first, sizeof first) != sizeof option - 1)
+        return false;
+    for (unsigned i = 0; i + 1 < sizeof option; ++i)
+        if (first[i] != option[i])
+            return false;
+    return true;
+}
+
+int main(int, char** arguments)
 {
     consoleProgram = true;
     startProgram();
+    if (casesAsked(arguments)) {
+        flushStatement(writeString(outputStream, probeCases, 0));
+        checkIo();
+        haltProgram(0);
+    }
     volatile int zero = 0;
     switch (readChar(inputStream).ch) {
     case 'a':
@@ -190,7 +240,7 @@ int main(int, char**)
     case 'x':
         asm volatile(".set push\n\t.set noreorder\n\tb 1f\n\tmfc0 $2, $12\n1:\n\t.set pop" : : : "$2");
         break;
-#elif defined(__powerpc64__)
+#elif defined(__powerpc__)
     case 'b':
         asm volatile("trap");
         break;
@@ -205,6 +255,51 @@ int main(int, char**)
     // the assembler's default processor lacks it.
     case 'x':
         asm volatile(".long 0x4C0000A4");
+        break;
+#elif defined(__sparc__)
+    case 'p':
+        asm volatile("rdpr %%pstate, %%g1" : : : "g1");
+        break;
+    case 'g':
+        asm volatile("wrpr %%g0, 0, %%pil" : : : "memory");
+        break;
+    // rdhpr %hpstate, %g1, a hyperprivileged register. Its word, since the
+    // assembler's default processor lacks it.
+    case 'x':
+        asm volatile(".word 0x83480000" : : : "g1");
+        break;
+#elif defined(__m68k__)
+    case 'd':
+        zero = 7 / zero;
+        break;
+    case 'b':
+        asm volatile("trap #15");
+        break;
+    // Not the status register's moves: qemu-m68k aborts on them.
+    case 'p':
+        asm volatile("reset");
+        break;
+    case 'g':
+        asm volatile("movec %%cacr, %%d0" : : : "d0");
+        break;
+    // cinva %bc, the 68040's caches. Its halfword, since the assembler's
+    // default processor, the 68020, lacks it.
+    case 'x':
+        asm volatile(".short 0xF4D8");
+        break;
+#elif defined(__hppa__)
+    case 'd':
+        zero = 7 / zero;
+        break;
+    case 'b':
+        asm volatile("break 4, 8");
+        break;
+    case 'p':
+        asm volatile("rsm 0, %%r0" : : : "memory");
+        break;
+    // A control register of the system's: ILL_PRVREG.
+    case 'g':
+        asm volatile("mfctl %%cr24, %%r1" : : : "r1");
         break;
 #elif defined(__s390x__)
     case 'd':

@@ -2,12 +2,7 @@
 
 namespace {
 
-uint32_t littleEndianWord(const unsigned char* code)
-{
-    return code[0] | code[1] << 8 | code[2] << 16 | static_cast<uint32_t>(code[3]) << 24;
-}
-
-// The branches and jumps of MIPS64 before release 6, each followed by a
+// The branches and jumps of MIPS32 and MIPS64 before release 6, each followed by a
 // delay slot: jr and jalr; the REGIMM branches (bltz, bgez, their likely
 // and linking forms); j, jal, beq, bne, blez, bgtz, their likely forms and
 // jalx; and the coprocessor branches (bc1f, bc1t, their likely forms,
@@ -31,12 +26,12 @@ bool branchWord(uint32_t word)
 // EPC points there, and the cause register's BD bit, which tells so, is not
 // in Linux's signal context. A branch is never privileged itself, so at a
 // branch the word in its slot decides.
-bool privilegedMips64Code(const unsigned char* code, size_t length)
+bool privilegedMipsCode(const unsigned char* code, size_t length, bool bigEndian)
 {
     if (length < 4)
         return false;
-    uint32_t word = littleEndianWord(code);
+    uint32_t word = instructionWord(code, bigEndian);
     if (!branchWord(word))
-        return privilegedMips64Word(word);
-    return length >= 8 && privilegedMips64Word(littleEndianWord(code + 4));
+        return privilegedMipsWord(word);
+    return length >= 8 && privilegedMipsWord(instructionWord(code + 4, bigEndian));
 }
