@@ -2,15 +2,16 @@
 // control characters, wide and combined characters, pasted text, the keys of
 // a console, a second run, a reload with the server gone, screen readers
 // (axe-core, the dialogue as text), the content security policy, a narrow
-// window; a line typed before the program reads, a module that fails to
-// load, a script that fails to run (the page served by a server of the
-// test's own, its scripts changed and allowed by their new hashes), keys and
-// drops sent as events, and small modules of the page's
-// interface assembled with binaryen's wasm-as; the byte probe (WASM_BUILD/byteProbe.wasm) put on a page of its
-// own, to compare what the console shows for each typed or pasted line with
-// the bytes the program reads; in Chromium, which can emulate one, a phone;
-// and the app's installability. A screenshot of the typical dialogue per
-// engine goes to the screenshots' folder beside the site (session.mjs).
+// window; a line typed before the program reads, a module that fails to load,
+// a script that fails to run (the page served by a server of the test's own,
+// its scripts changed and allowed by their new hashes), keys and drops sent
+// as events, and small modules of the page's interface assembled with
+// binaryen's wasm-as; the byte probe (WASM_BUILD/byteProbe.wasm) put on a
+// page of its own, to compare what the console shows for each typed or pasted
+// line with the bytes the program reads: lines at the edges of the console's
+// reads; in Chromium, which can emulate one, a phone; and the app's
+// installability. A screenshot of the typical dialogue per engine goes to the
+// screenshots' folder beside the site (session.mjs).
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
@@ -113,6 +114,26 @@ const linePastes = [
   ['CR LF, then Backspace in the last line', '1\r\n2', '⌫3⏎', [['1', '31'], ['3', '33']]],
   ['lone CR, then Backspace in the last line', '1\r👍🏽', '⌫3⏎', [['1', '31'], ['3', '33']]],
 ];
+// Lines at the edges of the console's buffer: a read takes at most 128
+// bytes, so a line of 128 with its CR LF fills one read exactly, and one of
+// 129 leaves its LF to the next. Each is typed and pasted, then a line after
+// it, which the program must read too.
+const bufferLines = [
+  ['125 bytes (127 with CR LF)', '1'.repeat(125)],
+  ['126 bytes (128 with CR LF)', '1'.repeat(126)],
+  ['126 bytes ending in 中 (128 with CR LF)', `${'1'.repeat(123)}中`],
+  ['126 bytes ending in 👍 (128 with CR LF)', `${'1'.repeat(122)}👍`],
+  ['127 bytes (129 with CR LF: LF read alone)', '1'.repeat(127)],
+  ['127 bytes ending in 中 (129 with CR LF)', `${'1'.repeat(124)}中`],
+  ['128 bytes (a read of the text alone)', '1'.repeat(128)],
+  ['128 bytes, 中 its last three', `${'1'.repeat(125)}中`],
+  ['129 bytes', '1'.repeat(129)],
+  ['129 bytes, 中 across the end of the first read', `${'1'.repeat(126)}中`],
+  ['129 bytes, é across the end of the first read', `${'1'.repeat(127)}é`],
+  ['129 bytes, 👍 across the end of the first read', `${'1'.repeat(125)}👍`],
+];
+// Hex of a text's UTF-8 bytes, as the probe writes them.
+const hexOf = text => [...Buffer.from(text)].map(byte => byte.toString(16).toUpperCase().padStart(2, '0')).join(' ');
 const buildSite = new URL('../../../web/build/buildSite.mjs', import.meta.url).pathname;
 const probeSite = mkdtempSync(join(tmpdir(), 'skcalc-byte-probe-'));
 execFileSync('node', [buildSite, probeSite, join(process.env.WASM_BUILD ?? 'build-wasm', 'byteProbe.wasm')]);
@@ -591,11 +612,13 @@ for (const engineName of engineNames) {
         if (probeServer) await stopServer(probeServer);
       });
 
-      // The console as it stands at the probe's prompt, with the field empty;
-      // a page that shows anything else, or much, is loaded again.
+      // The console as it stands at the probe's prompt, with the field empty
+      // and the run going on; a page that shows anything else, or much, is
+      // loaded again.
       async function atPrompt() {
-        const shown = page && await screen(page);
-        if (shown?.endsWith('>') && shown.length < 4000) return shown;
+        const running = page && await page.evaluate(() => !document.querySelector('#screen > #status'));
+        const shown = running && await screen(page);
+        if (shown && shown.endsWith('>') && shown.length < 4000) return shown;
         page ??= await engine.newPage();
         await page.goto(probeServer.url);
         await waitForScreen(page, '>');
@@ -603,8 +626,8 @@ for (const engineName of engineNames) {
         return '>';
       }
 
-      const hexLine = bytes => `${bytes} 0D 0A`;
-      const answered = lines => lines.map(([shown, bytes]) => ` ${shown}\n${hexLine(bytes)}\n>`).join('');
+      const hexLine = bytes => `${bytes} 0D 0A`.trim();
+      const answered = lines => lines.map(([shown, bytes]) => `${` ${shown}`.trimEnd()}\n${hexLine(bytes)}\n>`).join('');
 
       for (const [name, text, shown, bytes, shownBack, bytesBack, typed] of byteCases) {
         const ways = [
@@ -647,6 +670,17 @@ for (const engineName of engineNames) {
           await typeKeys(page, typed);
           await waitForScreen(page, before + answered(lines));
         });
+      }
+
+      for (const [name, text] of bufferLines) {
+        for (const [way, enter] of [['typed', () => typeKeys(page, `${text}⏎`)], ['pasted', () => page.paste(`${text}\r\n`)]]) {
+          test(`a line of ${name}, ${way}, and a line after it`, async () => {
+            const before = await atPrompt();
+            await enter();
+            await typeKeys(page, '2⏎');
+            await waitForScreen(page, before + answered([[text, hexOf(text)], ['2', '32']]));
+          });
+        }
       }
     });
 
