@@ -9,7 +9,8 @@
 // binaryen's wasm-as; the byte probe (WASM_BUILD/byteProbe.wasm) put on a
 // page of its own, to compare what the console shows for each typed or pasted
 // line with the bytes the program reads: lines at the edges of the console's
-// reads; in Chromium, which can emulate one, a phone; and the app's
+// reads; edits within a line, and the segmenter's work for a key in a long
+// line; in Chromium, which can emulate one, a phone; and the app's
 // installability. A screenshot of the typical dialogue per engine goes to the
 // screenshots' folder beside the site (session.mjs).
 import { after, before, describe, test } from 'node:test';
@@ -29,10 +30,12 @@ const typicalScreen = 'S=2\nR=3\nN=4\nSK 24.00T=5\nTK 20.00';
 const errorLine = number => new RegExp(`\\nRuntime error ${number} at [0-9A-F]{8}$`);
 const axeSource = readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
 
-// Keys one at a time: ⏎ Enter, ⌫ Backspace, ⇥ Tab, ⎋ Escape, ^ and a
-// letter that letter with Control; any other character typed as it is.
+// Keys one at a time: ⏎ Enter, ⌫ Backspace, ⇥ Tab, ⎋ Escape, ← and → the
+// arrows, ⇱ Home, ^ and a letter that letter with Control; any other
+// character typed as it is.
 async function typeKeys(page, keys) {
-  const named = { '⏎': 'Enter', '⌫': 'Backspace', '⇥': 'Tab', '⎋': 'Escape' };
+  const named = { '⏎': 'Enter', '⌫': 'Backspace', '⇥': 'Tab', '⎋': 'Escape', '←': 'ArrowLeft', '→': 'ArrowRight',
+    '⇱': 'Home' };
   const characters = [...keys];
   for (let i = 0; i < characters.length; i++) {
     if (named[characters[i]]) await page.press(named[characters[i]]);
@@ -132,8 +135,26 @@ const bufferLines = [
   ['129 bytes, é across the end of the first read', `${'1'.repeat(127)}é`],
   ['129 bytes, 👍 across the end of the first read', `${'1'.repeat(125)}👍`],
 ];
+// Edits away from the end of the line, which join or part the units around
+// them, and Tabs whose blanks change behind them, all typed: [name, keys,
+// shown, bytes]. The field must show the line so before Enter hands it over.
+const editsWithin = [
+  ['a letter typed before a lone combining mark joins it', '\u0301←e2', 'e\u03012', '65 CC 81 32'],
+  ['a regional indicator typed before another makes a flag', '🇪←🇩2', '🇩🇪2', 'F0 9F 87 A9 F0 9F 87 AA 32'],
+  ['a ZWJ typed between two emoji joins them', '👨👩←\u200d', '👨\u200d👩', 'F0 9F 91 A8 E2 80 8D F0 9F 91 A9'],
+  ['Backspace on a control character between a letter and a mark: they join', 'e^A\u0301←⌫2', 'e\u03012',
+    '65 CC 81 32'],
+  ['a digit typed at the start: the Tab behind it shrinks', '1⇥2⇱3', '31    2', '33 31 09 32'],
+  ['a wide character typed at the start: the Tab behind it shrinks by two', '1⇥2⇱中', '中1   2',
+    'E4 B8 AD 31 09 32'],
+  ['a Tab typed at the start: the next Tab moves on a stop', '1⇥2⇱⇥', '      1       2', '09 31 09 32'],
+  ['the first character of a line of Tabs taken back: each Tab after it is shown anew', '1⇥⇥2⇱→⌫',
+    `${' '.repeat(14)}2`, '09 09 32'],
+];
 // Hex of a text's UTF-8 bytes, as the probe writes them.
 const hexOf = text => [...Buffer.from(text)].map(byte => byte.toString(16).toUpperCase().padStart(2, '0')).join(' ');
+// A text as a pattern that matches only itself.
+const literally = text => text.replace(/[.*+?^${}()|[\]\\]/g, '\\$&');
 const buildSite = new URL('../../../web/build/buildSite.mjs', import.meta.url).pathname;
 const probeSite = mkdtempSync(join(tmpdir(), 'skcalc-byte-probe-'));
 execFileSync('node', [buildSite, probeSite, join(process.env.WASM_BUILD ?? 'build-wasm', 'byteProbe.wasm')]);
@@ -682,6 +703,68 @@ for (const engineName of engineNames) {
           });
         }
       }
+
+      for (const [name, keys, shown, bytes] of editsWithin) {
+        test(name, async () => {
+          const before = await atPrompt();
+          await typeKeys(page, keys);
+          await waitForScreen(page, `${before} ${shown}`.trimEnd());
+          await typeKeys(page, '⏎');
+          await waitForScreen(page, before + answered([[shown, bytes]]));
+        });
+      }
+
+      // Edits anywhere in lines of characters that join and part: the field
+      // must show what the console then echoes, made from the line handed
+      // over, whatever came before. The same edits in every engine.
+      test('edits at random places: the field shows what is then echoed', async () => {
+        const pieces = ['1', 'e', '\u0301', '🇩', '🇪', '\u200d', '👨', '👩', '🏽', '⇥', '^A', '中', 'क', '\u094d', 'ष',
+          '\u1100', '\u1161', '\u11a8', '#', '\ufe0f', '\u20e3', '⌫', '←', '←', '⇱'];
+        let seed = 38;
+        const random = count => {
+          seed = (seed * 1103515245 + 12345) % 2147483648;
+          return Math.floor(seed / 2147483648 * count);
+        };
+        for (let line = 0; line < 12; line++) {
+          const before = await atPrompt();
+          let keys = '';
+          for (let key = 0; key < 8; key++) keys += pieces[random(pieces.length)];
+          await typeKeys(page, keys);
+          const shown = await page.evaluate(() => document.getElementById('line').value);
+          await typeKeys(page, '⏎');
+          await waitForScreen(page, new RegExp(`^${literally(before)}( .*)?\n[0-9A-F ]*0D 0A\n>$`));
+          const echo = (await screen(page)).slice(before.length).split('\n')[0];
+          assert.equal(echo, ` ${shown}`.trimEnd(), `keys ${JSON.stringify(keys)}`);
+        }
+      });
+
+      // A key's cost must not grow with the line: the code points handed to
+      // the grapheme segmenter for a key, at the end of the line and at its
+      // start, are counted in a line of 100 characters and in one of 10,000.
+      test('a key in a line of 10,000 characters is segmented as in a short line', async () => {
+        const handed = {};
+        for (const length of [100, 10000]) {
+          await atPrompt();
+          await page.paste('é'.repeat(length));
+          await page.evaluate(() => {
+            const segment = Intl.Segmenter.prototype.segment;
+            globalThis.segmented = 0;
+            Intl.Segmenter.prototype.segment = function (text) {
+              globalThis.segmented += [...String(text)].length;
+              return segment.call(this, text);
+            };
+          });
+          const counts = [];
+          for (const key of ['2', '⌫', '⇱', '3', '⌫']) {
+            await page.evaluate(() => { globalThis.segmented = 0; });
+            await typeKeys(page, key);
+            counts.push(await page.evaluate(() => globalThis.segmented));
+          }
+          handed[length] = counts;
+        }
+        assert.ok(handed[10000].every((count, index) => count <= handed[100][index]), JSON.stringify(handed));
+      });
+
     });
 
     // 400 % zoom of a 1280 by 1024 window: a viewport of 320 by 256 CSS pixels.
