@@ -7,7 +7,10 @@
 // line it cut into are removed whole, the text it inserted is taken as typed.
 // So Backspace takes back one user-perceived character, and a deleted part of
 // a caret form or of a Tab's blanks takes back that control character,
-// whatever the engine deletes itself.
+// whatever the engine deletes itself. A field the browser filled or emptied
+// on its own, with no event (a page restored from its cache, a form restored
+// on reload), is read back the same way before the line is used: what the
+// field shows is what the program reads.
 //
 // An edit cuts only the grapheme clusters around it again, so that a key
 // costs as much in a line of 10,000 characters as in a short one:
@@ -69,11 +72,13 @@ export class FieldLine {
   }
 
   get text() {
+    this.readEdit();
     return this.#text;
   }
 
   // The line so far, and the field empty again.
   take() {
+    this.readEdit();
     const text = this.#text;
     this.#text = '';
     this.#units = [];
@@ -94,8 +99,15 @@ export class FieldLine {
     this.#render(caret);
   }
 
+  // The line shown in the field again, as it stands, the caret at its end: a
+  // browser that puts a page back from its cache may have emptied the field.
+  show() {
+    this.#render(this.#text.length);
+  }
+
   // The line with `inserted` in place of the selection.
   insert(inserted) {
+    this.readEdit();
     const start = this.#textOffset(this.#field.selectionStart, false);
     const end = Math.max(start, this.#textOffset(this.#field.selectionEnd, true));
     this.#replace(start, end, inserted);
@@ -103,12 +115,14 @@ export class FieldLine {
 
   // The part of the line the selection covers, each unit it cuts into whole.
   selected() {
+    this.readEdit();
     const start = this.#textOffset(this.#field.selectionStart, false);
     const end = Math.max(start, this.#textOffset(this.#field.selectionEnd, true));
     return this.#text.slice(start, end);
   }
 
   takeBack() {
+    this.readEdit();
     const caret = this.#textOffset(this.#field.selectionEnd, true);
     const start = this.#unitEndingAt(caret);
     if (start !== null) this.#replace(start, caret, '');

@@ -66,6 +66,11 @@ export class LineEditor {
     this.#line.refresh();
   }
 
+  // The line shown again, for a page the browser put back from its cache.
+  show() {
+    this.#line.show();
+  }
+
   paste(text) {
     const [first, ...lines] = text.split(lineBreak);
     this.#line.insert(first);

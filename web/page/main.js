@@ -26,6 +26,13 @@ view.addEventListener('pointerdown', event => editor?.handle(event));
 view.addEventListener('click', () => {
   if (!field.hidden && getSelection().isCollapsed) field.focus();
 });
+// A page put back from the browser's cache (back, forward) runs on where it
+// left off. WebKitGTK empties a field that takes no autocompletion in a task
+// it queues then, after this event, with no event of its own: the line the
+// editor holds is shown again after it.
+addEventListener('pageshow', event => {
+  if (event.persisted) setTimeout(() => editor?.show());
+});
 again.addEventListener('click', startRun);
 markFirstPrompt();
 startRun();

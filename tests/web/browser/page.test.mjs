@@ -10,7 +10,8 @@
 // page of its own, to compare what the console shows for each typed or pasted
 // line with the bytes the program reads: lines at the edges of the console's
 // reads; edits within a line, and the segmenter's work for a key in a long
-// line; in Chromium, which can emulate one, a phone; and the app's
+// line; a field the browser filled or emptied, a page put back from the cache
+// or reloaded; in Chromium, which can emulate one, a phone; and the app's
 // installability. A screenshot of the typical dialogue per engine goes to the
 // screenshots' folder beside the site (session.mjs).
 import { after, before, describe, test } from 'node:test';
@@ -153,6 +154,16 @@ const editsWithin = [
 ];
 // Hex of a text's UTF-8 bytes, as the probe writes them.
 const hexOf = text => [...Buffer.from(text)].map(byte => byte.toString(16).toUpperCase().padStart(2, '0')).join(' ');
+// What a browser does to the field on its own, with no event, as when it
+// restores a form: [name, typed, the field's text then, typed after, the
+// line read].
+const fieldsRestored = [
+  ['emptied by the browser, then Enter', '45', '', '⏎', ''],
+  ['filled by the browser with another line, then Enter', '45', '78', '⏎', '78'],
+  ['emptied by the browser, then typed into', '45', '', '6⏎', '6'],
+  ['filled by the browser, then Backspace', '45', '789', '⌫⏎', '78'],
+  ['filled by the browser, then Ctrl+D handing it over', '', '78', '^D⏎', '78'],
+];
 // A text as a pattern that matches only itself.
 const literally = text => text.replace(/[.*+?^${}()|[\]\\]/g, '\\$&');
 const buildSite = new URL('../../../web/build/buildSite.mjs', import.meta.url).pathname;
@@ -634,10 +645,11 @@ for (const engineName of engineNames) {
       });
 
       // The console as it stands at the probe's prompt, with the field empty
-      // and the run going on; a page that shows anything else, or much, is
-      // loaded again.
+      // and the run going on; a page that shows anything else, or much, or
+      // is another, is loaded again.
       async function atPrompt() {
-        const running = page && await page.evaluate(() => !document.querySelector('#screen > #status'));
+        const running = page && await page.evaluate(url => location.href === url
+          && !document.querySelector('#screen > #status'), probeServer.url);
         const shown = running && await screen(page);
         if (shown && shown.endsWith('>') && shown.length < 4000) return shown;
         page ??= await engine.newPage();
@@ -765,6 +777,63 @@ for (const engineName of engineNames) {
         assert.ok(handed[10000].every((count, index) => count <= handed[100][index]), JSON.stringify(handed));
       });
 
+      // The page left with a line typed, then put back from the browser's
+      // cache: the line shown again, and read. Each on a page of its own,
+      // since puppeteer loses track of a page put back (in Firefox).
+      const returns = [
+        ['back from another page', async own => {
+          await own.goto(`${probeServer.url}LICENSE.txt`);
+          await own.back();
+        }],
+        ['forward from the page before it', async own => {
+          await own.back();
+          await own.forward();
+        }],
+      ];
+      for (const [name, leaveAndReturn] of returns) {
+        test(`${name}: the line typed still shown, and read`, async () => {
+          const own = await engine.newPage();
+          try {
+            await own.goto(`${probeServer.url}LICENSE.txt`);
+            await own.goto(probeServer.url);
+            await waitForScreen(own, '>');
+            await own.click('#console');
+            await own.evaluate(() => {
+              addEventListener('pageshow', event => { globalThis.restored = event.persisted; });
+            });
+            await typeKeys(own, '2⏎45');
+            await waitForScreen(own, '> 2\n32 0D 0A\n> 45');
+            await leaveAndReturn(own);
+            await own.waitFor(() => globalThis.restored === true);
+            await waitForScreen(own, '> 2\n32 0D 0A\n> 45');
+            await typeKeys(own, '⏎');
+            await waitForScreen(own, '> 2\n32 0D 0A\n> 45\n34 35 0D 0A\n>');
+          } finally {
+            await own.close();
+          }
+        });
+      }
+
+      test('a reload with a line typed: what the field then shows is read', async () => {
+        await atPrompt();
+        await typeKeys(page, '45');
+        await page.reload();
+        await waitForScreen(page, /^>( .*)?$/);
+        const kept = (await screen(page)).slice(1).trim();
+        await page.click('#console');
+        await typeKeys(page, '6⏎');
+        await waitForScreen(page, `>${answered([[`${kept}6`, hexOf(`${kept}6`)]])}`);
+      });
+
+      for (const [name, typed, value, after, read] of fieldsRestored) {
+        test(`the field ${name}: what it shows is read`, async () => {
+          const before = await atPrompt();
+          await typeKeys(page, typed);
+          await page.evaluate(value => { document.getElementById('line').value = value; }, value);
+          await typeKeys(page, after);
+          await waitForScreen(page, before + answered([[read, hexOf(read)]]));
+        });
+      }
     });
 
     // 400 % zoom of a 1280 by 1024 window: a viewport of 320 by 256 CSS pixels.
