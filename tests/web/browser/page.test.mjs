@@ -11,7 +11,8 @@
 // line with the bytes the program reads: lines at the edges of the console's
 // reads; edits within a line, and the segmenter's work for a key in a long
 // line; a field the browser filled or emptied, a page put back from the cache
-// or reloaded; in Chromium, which can emulate one, a phone; and the app's
+// or reloaded; the focus taken by a selection or a click, keys typed while
+// the page starts; in Chromium, which can emulate one, a phone; and the app's
 // installability. A screenshot of the typical dialogue per engine goes to the
 // screenshots' folder beside the site (session.mjs).
 import { after, before, describe, test } from 'node:test';
@@ -164,6 +165,22 @@ const fieldsRestored = [
   ['filled by the browser, then Backspace', '45', '789', '⌫⏎', '78'],
   ['filled by the browser, then Ctrl+D handing it over', '', '78', '^D⏎', '78'],
 ];
+// The focus taken from the field: [name, typed, what takes it, whether a
+// selection is left (null: not asked), typed after, shown, the line read].
+// The keys after reach the program all the same.
+const dragOutput = page => page.drag('#screen span');
+const focusLost = [
+  ['output selected with the mouse, then digits', '', dragOutput, true, '45⏎', '45', '45'],
+  ['output selected with the mouse, then Enter', '7', dragOutput, true, '⏎', '7', '7'],
+  ['output selected with the mouse, then Backspace', '78', dragOutput, true, '⌫⏎', '7', '7'],
+  ['output selected with the mouse, then a control key', '7', dragOutput, true, '^A⏎', '7^A', '7\x01'],
+  ['a click on the heading', '7', page => page.click('h1'), false, '8⏎', '78', '78'],
+  ['the field blurred', '7', page => page.evaluate(() => document.getElementById('line').blur()), false, '8⏎', '78', '78'],
+  ['a click on the output after a selection', '7', async page => {
+    await dragOutput(page);
+    await page.click('#screen');
+  }, null, '8⏎', '78', '78'],
+];
 // A text as a pattern that matches only itself.
 const literally = text => text.replace(/[.*+?^${}()|[\]\\]/g, '\\$&');
 const buildSite = new URL('../../../web/build/buildSite.mjs', import.meta.url).pathname;
@@ -224,25 +241,30 @@ for (const [name, text] of Object.entries(modules)) {
 // the program's after its body, 2 the page's own after that) changed by
 // `edit`, and its policy changed with it to allow the script's new hash in
 // place of the old.
-function pageWith(index, edit) {
-  const page = readFileSync(join(webBuild, 'index.html'), 'utf8');
+function pageWith(index, edit, folder = webBuild) {
+  const page = readFileSync(join(folder, 'index.html'), 'utf8');
   const script = [...page.matchAll(/<script>([\s\S]*?)<\/script>/g)][index][1];
   const changed = edit(script);
   const hash = text => createHash('sha256').update(text).digest('base64');
   return page.replace(script, () => changed).replace(hash(script), () => hash(changed));
 }
 
-// A server of the test's own for the built site, on a free port, which
+// The program's script, its module made ready only when the page's
+// skcalcRelease() is called, as on an engine slow to compile it.
+const heldProgram = program => `${program};globalThis.skcalcProgram=` +
+  'new Promise(resolve=>{globalThis.skcalcRelease=resolve}).then(()=>globalThis.skcalcLoad())';
+
+// A server of the test's own for a built site, on a free port, which
 // answers with `page` for the page and with the site's file for any other.
 const types = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css',
   '.wasm': 'application/wasm', '.png': 'image/png', '.webmanifest': 'application/manifest+json' };
-function startPageServer(page) {
+function startPageServer(page, folder = webBuild) {
   const server = createServer((request, response) => {
     const file = new URL(request.url, 'http://localhost').pathname.slice(1) || 'index.html';
     let bytes = null;
     try {
       if (file === 'index.html') bytes = page;
-      else if (!file.includes('/')) bytes = readFileSync(join(webBuild, file));
+      else if (!file.includes('/')) bytes = readFileSync(join(folder, file));
     } catch {}
     response.writeHead(bytes ? 200 : 404, { 'Content-Type': types[extname(file)] ?? 'text/plain', 'Cache-Control': 'no-store' });
     response.end(bytes);
@@ -411,11 +433,8 @@ for (const engineName of engineNames) {
       await page.close();
     });
 
-    // The module made ready only when the test says so, as on an engine
-    // slow to compile it.
     test('a line typed before the program reads: kept, then handed over and echoed after the prompt', async () => {
-      const site = await startPageServer(pageWith(1, program => `${program};globalThis.skcalcProgram=` +
-        'new Promise(resolve=>{globalThis.skcalcRelease=resolve}).then(()=>globalThis.skcalcLoad())'));
+      const site = await startPageServer(pageWith(1, heldProgram));
       const page = await engine.newPage();
       try {
         await page.goto(site.url);
@@ -825,6 +844,34 @@ for (const engineName of engineNames) {
         await waitForScreen(page, `>${answered([[`${kept}6`, hexOf(`${kept}6`)]])}`);
       });
 
+      test('keys typed while the page starts, before the field has the focus: none lost', async () => {
+        const site = await startPageServer(pageWith(1, heldProgram, probeSite), probeSite);
+        const own = await engine.newPage();
+        try {
+          await own.goto(site.url);
+          assert.notEqual(await own.evaluate(() => document.activeElement.id), 'line');
+          await typeKeys(own, '12⏎3');
+          await own.evaluate(() => globalThis.skcalcRelease());
+          await waitForScreen(own, '> 12\n31 32 0D 0A\n> 3');
+          await typeKeys(own, '⏎');
+          await waitForScreen(own, '> 12\n31 32 0D 0A\n> 3\n33 0D 0A\n>');
+        } finally {
+          await own.close();
+          site.close();
+        }
+      });
+
+      test('keys typed as soon as the page has loaded, with no click: none lost', async () => {
+        const own = await engine.newPage();
+        try {
+          await own.goto(probeServer.url);
+          await typeKeys(own, '12⏎3⏎');
+          await waitForScreen(own, '> 12\n31 32 0D 0A\n> 3\n33 0D 0A\n>');
+        } finally {
+          await own.close();
+        }
+      });
+
       for (const [name, typed, value, after, read] of fieldsRestored) {
         test(`the field ${name}: what it shows is read`, async () => {
           const before = await atPrompt();
@@ -832,6 +879,20 @@ for (const engineName of engineNames) {
           await page.evaluate(value => { document.getElementById('line').value = value; }, value);
           await typeKeys(page, after);
           await waitForScreen(page, before + answered([[read, hexOf(read)]]));
+        });
+      }
+
+      for (const [name, typed, away, selected, after, shown, read] of focusLost) {
+        test(`the focus lost to ${name}: the keys reach the program`, async () => {
+          const before = await atPrompt();
+          await typeKeys(page, typed);
+          await away(page);
+          if (selected !== null) {
+            assert.deepEqual(await page.evaluate(() => [document.activeElement.id, getSelection().toString() !== '']),
+              ['', selected], 'the field has lost the focus');
+          }
+          await typeKeys(page, after);
+          await waitForScreen(page, before + answered([[shown, hexOf(read)]]));
         });
       }
     });
