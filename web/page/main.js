@@ -99,6 +99,9 @@ async function startRun() {
       performance.mark('skcalc-first-output');
     screen.write(decoder.decode(bytes, { stream: true }));
     editor.refresh();
+    // The field is named after the prompt it answers, the text before it.
+    const prompt = screen.lineText;
+    field.setAttribute('aria-label', prompt === '' ? 'Your answer' : `Answer to ${prompt}`);
     if (!focused) {
       focused = true;
       if (thisRun === 1) requestAnimationFrame(() => field.focus());

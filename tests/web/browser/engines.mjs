@@ -244,11 +244,14 @@ class SeleniumPage {
       .move({ origin: element, x: edge, y: 0, duration: 100 }).release().perform();
   }
 
-  // WebDriver gives each element's computed role and name.
+  // WebDriver gives each element's computed role and name; WebKitWebDriver
+  // gives none for a hidden element, but an error.
   async elementNamed(role, name) {
     for (const element of await this.driver.findElements(By.css('[id]'))) {
-      if (await element.getAriaRole() === role && await element.getAccessibleName() === name)
-        return element.getAttribute('id');
+      try {
+        if (await element.getAriaRole() === role && await element.getAccessibleName() === name)
+          return element.getAttribute('id');
+      } catch {}
     }
     return null;
   }

@@ -6,15 +6,16 @@
 // a script that fails to run (the page served by a server of the test's own,
 // its scripts changed and allowed by their new hashes), keys and drops sent
 // as events, and small modules of the page's interface assembled with
-// binaryen's wasm-as; the byte probe (WASM_BUILD/byteProbe.wasm) put on a
-// page of its own, to compare what the console shows for each typed or pasted
-// line with the bytes the program reads: lines at the edges of the console's
-// reads; edits within a line, and the segmenter's work for a key in a long
-// line; a field the browser filled or emptied, a page put back from the cache
-// or reloaded; the focus taken by a selection or a click, keys typed while
-// the page starts; in Chromium, which can emulate one, a phone; and the app's
-// installability. A screenshot of the typical dialogue per engine goes to the
-// screenshots' folder beside the site (session.mjs).
+// binaryen's wasm-as; the field's name in each engine's accessibility tree;
+// the byte probe (WASM_BUILD/byteProbe.wasm) put on a page of its own, to
+// compare what the console shows for each typed or pasted line with the bytes
+// the program reads: lines at the edges of the console's reads; edits within
+// a line, and the segmenter's work for a key in a long line; a field the
+// browser filled or emptied, a page put back from the cache or reloaded; the
+// focus taken by a selection or a click, keys typed while the page starts; in
+// Chromium, which can emulate one, a phone; and the app's installability. A
+// screenshot of the typical dialogue per engine goes to the screenshots'
+// folder beside the site (session.mjs).
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
@@ -574,6 +575,17 @@ for (const engineName of engineNames) {
           /^The program could not run: the module cannot wait for input on this page: it lacks asyncify_get_state, /);
         await page.close();
       });
+    });
+
+    test("the field named after the prompt it answers, in the engine's accessibility tree", async () => {
+      const page = await openPage();
+      for (const [keys, shown, name] of [['', 'S=', 'Answer to S='], ['2⏎', 'S=2\nR=', 'Answer to R='],
+        ['3⏎4⏎', 'S=2\nR=3\nN=4\nSK 24.00T=', 'Answer to SK 24.00T=']]) {
+        await typeKeys(page, keys);
+        await waitForScreen(page, shown);
+        assert.equal(await page.elementNamed('textbox', name), 'line', name);
+      }
+      await page.close();
     });
 
     test('the button starts a second run', async () => {
