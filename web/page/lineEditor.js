@@ -86,17 +86,18 @@ export class LineEditor {
   // the page or leave it (Tab, Escape, arrows, Alt or Meta with a key), and
   // Ctrl+C while text is selected (a copy), are the browser's; a key that
   // starts a composition only moves the focus, so that the composition takes
-  // place in the field. Ctrl+V and Ctrl+X move it too, and the browser pastes
-  // or cuts there.
+  // place in the field. Ctrl+V, Ctrl+X and Shift+Insert move it too, and the
+  // browser pastes or cuts there.
   keyElsewhere(event) {
     if (event.defaultPrevented || event.metaKey || (event.altKey && !event.ctrlKey)) return;
-    const composing = event.isComposing || event.keyCode === 229 || event.key === 'Dead';
+    const focusOnly = event.isComposing || event.keyCode === 229 || event.key === 'Dead'
+      || (event.key === 'Insert' && event.shiftKey);
     const typed = [...event.key].length === 1;
     const control = event.ctrlKey && !event.altKey;
-    if (!typed && !composing && event.key !== 'Enter' && event.key !== 'Backspace') return;
+    if (!typed && !focusOnly && event.key !== 'Enter' && event.key !== 'Backspace') return;
     if (control && letterOf(event) === 'c' && getSelection().toString() !== '') return;
     this.#field.focus();
-    if (composing) return;
+    if (focusOnly) return;
     if (control || event.key === 'Enter') {
       this.#key(event);
       return;

@@ -167,8 +167,8 @@ const fieldsRestored = [
   ['filled by the browser, then Ctrl+D handing it over', '', '78', '^D⏎', '78'],
 ];
 // The focus taken from the field: [name, typed, what takes it, whether a
-// selection is left (null: not asked), typed after, shown, the line read].
-// The keys after reach the program all the same.
+// selection is left (null: not asked), typed after (or what is done after),
+// shown, the line read]. The keys after reach the program all the same.
 const dragOutput = page => page.drag('#screen span');
 const focusLost = [
   ['output selected with the mouse, then digits', '', dragOutput, true, '45⏎', '45', '45'],
@@ -181,6 +181,14 @@ const focusLost = [
     await dragOutput(page);
     await page.click('#screen');
   }, null, '8⏎', '78', '78'],
+  ['output selected with the mouse, then a paste by keys', '12', async page => {
+    await page.evaluate(() => document.getElementById('line').select());
+    await page.control('x');
+    await dragOutput(page);
+  }, true, async page => {
+    await pasteKeys(page);
+    await typeKeys(page, '⏎');
+  }, '12', '12'],
 ];
 // A text as a pattern that matches only itself.
 const literally = text => text.replace(/[.*+?^${}()|[\]\\]/g, '\\$&');
@@ -903,7 +911,7 @@ for (const engineName of engineNames) {
             assert.deepEqual(await page.evaluate(() => [document.activeElement.id, getSelection().toString() !== '']),
               ['', selected], 'the field has lost the focus');
           }
-          await typeKeys(page, after);
+          await (typeof after === 'string' ? typeKeys(page, after) : after(page));
           await waitForScreen(page, before + answered([[shown, hexOf(read)]]));
         });
       }
