@@ -15,6 +15,12 @@ export class ConsoleScreen {
     this.#element = element;
   }
 
+  // The text of the last line, which the field where the next line is typed
+  // follows.
+  get lineText() {
+    return this.#line?.textContent ?? '';
+  }
+
   clear() {
     this.#element.replaceChildren();
     this.#line = null;

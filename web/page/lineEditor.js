@@ -17,11 +17,22 @@
 // Lines ended wait until the program asks for one, even those typed before
 // its first read: only then is each handed over and echoed on the screen,
 // after the prompt, so pasted lines appear one by one as they are read.
+//
+// A key that reaches the page while no field has the focus (output selected
+// with the mouse, a click beside the console, the start before the field is
+// focused) is typed into the field, which takes the focus with it.
 import { FieldLine } from './fieldLine.js';
 import { visibleText } from './visibleText.js';
 
 const encoder = new TextEncoder();
 const lineBreak = /\r\n|\r|\n/;
+
+// The letter of a control key: the one the layout gives it, or on a layout
+// without Latin letters the one of its place on the keyboard.
+function letterOf(event) {
+  if (/^[a-z]$/i.test(event.key)) return event.key.toLowerCase();
+  return /^Key[A-Z]$/.test(event.code ?? '') ? event.code.slice(3).toLowerCase() : null;
+}
 
 export class LineEditor {
   #field;
@@ -64,6 +75,37 @@ export class LineEditor {
   // The program's output moved the prompt: Tab's blanks change.
   refresh() {
     this.#line.refresh();
+  }
+
+  // The line shown again, for a page the browser put back from its cache.
+  show() {
+    this.#line.show();
+  }
+
+  // A key that reached the page with no field focused. Keys that move about
+  // the page or leave it (Tab, Escape, arrows, Alt or Meta with a key), and
+  // Ctrl+C while text is selected (a copy), are the browser's; a key that
+  // starts a composition only moves the focus, so that the composition takes
+  // place in the field. Ctrl+V, Ctrl+X and Shift+Insert move it too, and the
+  // browser pastes or cuts there.
+  keyElsewhere(event) {
+    if (event.defaultPrevented || event.metaKey || (event.altKey && !event.ctrlKey)) return;
+    const focusOnly = event.isComposing || event.keyCode === 229 || event.key === 'Dead'
+      || (event.key === 'Insert' && event.shiftKey);
+    const typed = [...event.key].length === 1;
+    const control = event.ctrlKey && !event.altKey;
+    if (!typed && !focusOnly && event.key !== 'Enter' && event.key !== 'Backspace') return;
+    if (control && letterOf(event) === 'c' && getSelection().toString() !== '') return;
+    this.#field.focus();
+    if (focusOnly) return;
+    if (control || event.key === 'Enter') {
+      this.#key(event);
+      return;
+    }
+    event.preventDefault();
+    this.#escaped = false;
+    if (event.key === 'Backspace') this.#line.takeBack();
+    else this.#line.insert(event.key);
   }
 
   paste(text) {
@@ -117,8 +159,7 @@ export class LineEditor {
       event.preventDefault();
       this.#enter('\r\n');
     } else if (event.ctrlKey && !event.altKey && !event.metaKey) {
-      const letter = /^[a-z]$/i.test(event.key) ? event.key.toLowerCase()
-        : /^Key[A-Z]$/.test(event.code ?? '') ? event.code.slice(3).toLowerCase() : null;
+      const letter = letterOf(event);
       if (letter) this.#controlKey(event, letter);
     }
   }

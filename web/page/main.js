@@ -26,6 +26,21 @@ view.addEventListener('pointerdown', event => editor?.handle(event));
 view.addEventListener('click', () => {
   if (!field.hidden && getSelection().isCollapsed) field.focus();
 });
+// Keys typed while no field has the focus go to the console, which takes
+// the focus: after output is selected with the mouse, and in the start,
+// between the program's first output and the frame the field is focused in.
+document.addEventListener('keydown', event => {
+  const focused = document.activeElement;
+  if (editor && !field.hidden && (!focused || focused === document.body || focused === document.documentElement))
+    editor.keyElsewhere(event);
+});
+// A page put back from the browser's cache (back, forward) runs on where it
+// left off. WebKitGTK empties a field that takes no autocompletion in a task
+// it queues then, after this event, with no event of its own: the line the
+// editor holds is shown again after it.
+addEventListener('pageshow', event => {
+  if (event.persisted) setTimeout(() => editor?.show());
+});
 again.addEventListener('click', startRun);
 markFirstPrompt();
 startRun();
@@ -84,6 +99,9 @@ async function startRun() {
       performance.mark('skcalc-first-output');
     screen.write(decoder.decode(bytes, { stream: true }));
     editor.refresh();
+    // The field is named after the prompt it answers, the text before it.
+    const prompt = screen.lineText;
+    field.setAttribute('aria-label', prompt === '' ? 'Your answer' : `Answer to ${prompt}`);
     if (!focused) {
       focused = true;
       if (thisRun === 1) requestAnimationFrame(() => field.focus());

@@ -2,8 +2,10 @@
 // profile: Chromium and Firefox ESR driven by puppeteer-core (Firefox over
 // WebDriver BiDi), WebKitGTK's MiniBrowser through WebKitWebDriver on an Xvfb
 // display, driven by selenium-webdriver. A page offers what the tests do:
-// open an address, run a function in the page, wait for one to hold, click,
-// keys, a paste in the way that engine delivers a real one, a screenshot.
+// open an address, back and forward, run a function in the page, wait for
+// one to hold, click, a drag of the mouse across an element, keys, a paste in
+// the way that engine delivers a real one, the element the engine's
+// accessibility tree gives a role and name, a screenshot.
 // WEB_ENGINES (comma-separated) picks engines; all three by default.
 import { spawn } from 'node:child_process';
 import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
@@ -57,6 +59,25 @@ class PuppeteerPage {
 
   async goto(url) { await this.page.goto(url); }
   async reload() { await this.page.reload(); }
+  // A page put back from the cache fires no load event, which puppeteer's
+  // own goBack waits for in Firefox: the page goes back by itself, and this
+  // waits for the address to change.
+  async back() { await this.#traverse(-1); }
+  async forward() { await this.#traverse(1); }
+
+  // The address is asked of the page: Firefox's driver does not follow a
+  // page put back from the cache. An evaluation that meets the navigation
+  // is tried again.
+  async #traverse(steps) {
+    const address = () => this.page.evaluate(() => location.href).catch(() => null);
+    const from = await address();
+    await this.page.evaluate(steps => { setTimeout(() => history.go(steps), 0); }, steps);
+    const end = Date.now() + timeout;
+    for (let at = from; at === from || at === null; at = await address()) {
+      if (Date.now() > end) throw new Error(`still at ${from}`);
+      await new Promise(resolve => setTimeout(resolve, 20));
+    }
+  }
   evaluate(fn, ...args) { return this.page.evaluate(fn, ...args); }
   async evaluateScript(source) { await this.page.evaluate(source); }
 
@@ -65,6 +86,25 @@ class PuppeteerPage {
   }
 
   async click(selector) { await this.page.click(selector); }
+
+  // The mouse pressed at the element's left edge and let go at its right.
+  async drag(selector) {
+    const box = await this.page.evaluate(selector => {
+      const { left, right, top, bottom } = document.querySelector(selector).getBoundingClientRect();
+      return { left, right, middle: (top + bottom) / 2 };
+    }, selector);
+    await this.page.mouse.move(box.left + 1, box.middle);
+    await this.page.mouse.down();
+    await this.page.mouse.move(box.right - 1, box.middle, { steps: 5 });
+    await this.page.mouse.up();
+  }
+
+  // The id of the element the accessibility tree has with this role and name.
+  async elementNamed(role, name) {
+    const element = await this.page.$(`::-p-aria([name=${JSON.stringify(name)}][role=${JSON.stringify(role)}])`);
+    return element && element.evaluate(node => node.id);
+  }
+
   async type(text) { await this.page.keyboard.type(text); }
   async press(key) { await this.page.keyboard.press(key); }
 
@@ -159,7 +199,8 @@ async function connectWebKit(port) {
   }
 }
 
-const seleniumKeys = { Enter: Key.ENTER, Backspace: Key.BACK_SPACE, Tab: Key.TAB, Escape: Key.ESCAPE };
+const seleniumKeys = { Enter: Key.ENTER, Backspace: Key.BACK_SPACE, Tab: Key.TAB, Escape: Key.ESCAPE,
+  ArrowLeft: Key.ARROW_LEFT, ArrowRight: Key.ARROW_RIGHT, Home: Key.HOME };
 
 class SeleniumPage {
   engine = 'webkit';
@@ -170,6 +211,8 @@ class SeleniumPage {
 
   async goto(url) { await this.driver.get(url); }
   async reload() { await this.driver.navigate().refresh(); }
+  async back() { await this.driver.navigate().back(); }
+  async forward() { await this.driver.navigate().forward(); }
 
   // The function's source and its arguments; a promise it returns is awaited.
   // A string is an expression.
@@ -190,6 +233,29 @@ class SeleniumPage {
   }
 
   async click(selector) { await this.driver.findElement(By.css(selector)).click(); }
+
+  // The mouse pressed at the element's left edge and let go at its right;
+  // WebDriver counts from the element's centre.
+  async drag(selector) {
+    const element = await this.driver.findElement(By.css(selector));
+    const { width } = await element.getRect();
+    const edge = Math.floor(width / 2) - 1;
+    await this.driver.actions().move({ origin: element, x: -edge, y: 0 }).press()
+      .move({ origin: element, x: edge, y: 0, duration: 100 }).release().perform();
+  }
+
+  // WebDriver gives each element's computed role and name; WebKitWebDriver
+  // gives none for a hidden element, but an error.
+  async elementNamed(role, name) {
+    for (const element of await this.driver.findElements(By.css('[id]'))) {
+      try {
+        if (await element.getAriaRole() === role && await element.getAccessibleName() === name)
+          return element.getAttribute('id');
+      } catch {}
+    }
+    return null;
+  }
+
   async type(text) { await this.driver.actions().sendKeys(text).perform(); }
   async press(key) { await this.driver.actions().sendKeys(seleniumKeys[key] ?? key).perform(); }
 

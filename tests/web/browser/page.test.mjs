@@ -2,15 +2,20 @@
 // control characters, wide and combined characters, pasted text, the keys of
 // a console, a second run, a reload with the server gone, screen readers
 // (axe-core, the dialogue as text), the content security policy, a narrow
-// window; a line typed before the program reads, a module that fails to
-// load, a script that fails to run (the page served by a server of the
-// test's own, its scripts changed and allowed by their new hashes), keys and
-// drops sent as events, and small modules of the page's
-// interface assembled with binaryen's wasm-as; the byte probe (WASM_BUILD/byteProbe.wasm) put on a page of its
-// own, to compare what the console shows for each typed or pasted line with
-// the bytes the program reads; in Chromium, which can emulate one, a phone;
-// and the app's installability. A screenshot of the typical dialogue per
-// engine goes to the screenshots' folder beside the site (session.mjs).
+// window; a line typed before the program reads, a module that fails to load,
+// a script that fails to run (the page served by a server of the test's own,
+// its scripts changed and allowed by their new hashes), keys and drops sent
+// as events, and small modules of the page's interface assembled with
+// binaryen's wasm-as; the field's name in each engine's accessibility tree;
+// the byte probe (WASM_BUILD/byteProbe.wasm) put on a page of its own, to
+// compare what the console shows for each typed or pasted line with the bytes
+// the program reads: lines at the edges of the console's reads; edits within
+// a line, and the segmenter's work for a key in a long line; a field the
+// browser filled or emptied, a page put back from the cache or reloaded; the
+// focus taken by a selection or a click, keys typed while the page starts; in
+// Chromium, which can emulate one, a phone; and the app's installability. A
+// screenshot of the typical dialogue per engine goes to the screenshots'
+// folder beside the site (session.mjs).
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
@@ -28,10 +33,12 @@ const typicalScreen = 'S=2\nR=3\nN=4\nSK 24.00T=5\nTK 20.00';
 const errorLine = number => new RegExp(`\\nRuntime error ${number} at [0-9A-F]{8}$`);
 const axeSource = readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
 
-// Keys one at a time: ⏎ Enter, ⌫ Backspace, ⇥ Tab, ⎋ Escape, ^ and a
-// letter that letter with Control; any other character typed as it is.
+// Keys one at a time: ⏎ Enter, ⌫ Backspace, ⇥ Tab, ⎋ Escape, ← and → the
+// arrows, ⇱ Home, ^ and a letter that letter with Control; any other
+// character typed as it is.
 async function typeKeys(page, keys) {
-  const named = { '⏎': 'Enter', '⌫': 'Backspace', '⇥': 'Tab', '⎋': 'Escape' };
+  const named = { '⏎': 'Enter', '⌫': 'Backspace', '⇥': 'Tab', '⎋': 'Escape', '←': 'ArrowLeft', '→': 'ArrowRight',
+    '⇱': 'Home' };
   const characters = [...keys];
   for (let i = 0; i < characters.length; i++) {
     if (named[characters[i]]) await page.press(named[characters[i]]);
@@ -113,6 +120,78 @@ const linePastes = [
   ['CR LF, then Backspace in the last line', '1\r\n2', '⌫3⏎', [['1', '31'], ['3', '33']]],
   ['lone CR, then Backspace in the last line', '1\r👍🏽', '⌫3⏎', [['1', '31'], ['3', '33']]],
 ];
+// Lines at the edges of the console's buffer: a read takes at most 128
+// bytes, so a line of 128 with its CR LF fills one read exactly, and one of
+// 129 leaves its LF to the next. Each is typed and pasted, then a line after
+// it, which the program must read too.
+const bufferLines = [
+  ['125 bytes (127 with CR LF)', '1'.repeat(125)],
+  ['126 bytes (128 with CR LF)', '1'.repeat(126)],
+  ['126 bytes ending in 中 (128 with CR LF)', `${'1'.repeat(123)}中`],
+  ['126 bytes ending in 👍 (128 with CR LF)', `${'1'.repeat(122)}👍`],
+  ['127 bytes (129 with CR LF: LF read alone)', '1'.repeat(127)],
+  ['127 bytes ending in 中 (129 with CR LF)', `${'1'.repeat(124)}中`],
+  ['128 bytes (a read of the text alone)', '1'.repeat(128)],
+  ['128 bytes, 中 its last three', `${'1'.repeat(125)}中`],
+  ['129 bytes', '1'.repeat(129)],
+  ['129 bytes, 中 across the end of the first read', `${'1'.repeat(126)}中`],
+  ['129 bytes, é across the end of the first read', `${'1'.repeat(127)}é`],
+  ['129 bytes, 👍 across the end of the first read', `${'1'.repeat(125)}👍`],
+];
+// Edits away from the end of the line, which join or part the units around
+// them, and Tabs whose blanks change behind them, all typed: [name, keys,
+// shown, bytes]. The field must show the line so before Enter hands it over.
+const editsWithin = [
+  ['a letter typed before a lone combining mark joins it', '\u0301←e2', 'e\u03012', '65 CC 81 32'],
+  ['a regional indicator typed before another makes a flag', '🇪←🇩2', '🇩🇪2', 'F0 9F 87 A9 F0 9F 87 AA 32'],
+  ['a ZWJ typed between two emoji joins them', '👨👩←\u200d', '👨\u200d👩', 'F0 9F 91 A8 E2 80 8D F0 9F 91 A9'],
+  ['Backspace on a control character between a letter and a mark: they join', 'e^A\u0301←⌫2', 'e\u03012',
+    '65 CC 81 32'],
+  ['a digit typed at the start: the Tab behind it shrinks', '1⇥2⇱3', '31    2', '33 31 09 32'],
+  ['a wide character typed at the start: the Tab behind it shrinks by two', '1⇥2⇱中', '中1   2',
+    'E4 B8 AD 31 09 32'],
+  ['a Tab typed at the start: the next Tab moves on a stop', '1⇥2⇱⇥', '      1       2', '09 31 09 32'],
+  ['the first character of a line of Tabs taken back: each Tab after it is shown anew', '1⇥⇥2⇱→⌫',
+    `${' '.repeat(14)}2`, '09 09 32'],
+];
+// Hex of a text's UTF-8 bytes, as the probe writes them.
+const hexOf = text => [...Buffer.from(text)].map(byte => byte.toString(16).toUpperCase().padStart(2, '0')).join(' ');
+// What a browser does to the field on its own, with no event, as when it
+// restores a form: [name, typed, the field's text then, typed after, the
+// line read].
+const fieldsRestored = [
+  ['emptied by the browser, then Enter', '45', '', '⏎', ''],
+  ['filled by the browser with another line, then Enter', '45', '78', '⏎', '78'],
+  ['emptied by the browser, then typed into', '45', '', '6⏎', '6'],
+  ['filled by the browser, then Backspace', '45', '789', '⌫⏎', '78'],
+  ['filled by the browser, then Ctrl+D handing it over', '', '78', '^D⏎', '78'],
+];
+// The focus taken from the field: [name, typed, what takes it, whether a
+// selection is left (null: not asked), typed after (or what is done after),
+// shown, the line read]. The keys after reach the program all the same.
+const dragOutput = page => page.drag('#screen span');
+const focusLost = [
+  ['output selected with the mouse, then digits', '', dragOutput, true, '45⏎', '45', '45'],
+  ['output selected with the mouse, then Enter', '7', dragOutput, true, '⏎', '7', '7'],
+  ['output selected with the mouse, then Backspace', '78', dragOutput, true, '⌫⏎', '7', '7'],
+  ['output selected with the mouse, then a control key', '7', dragOutput, true, '^A⏎', '7^A', '7\x01'],
+  ['a click on the heading', '7', page => page.click('h1'), false, '8⏎', '78', '78'],
+  ['the field blurred', '7', page => page.evaluate(() => document.getElementById('line').blur()), false, '8⏎', '78', '78'],
+  ['a click on the output after a selection', '7', async page => {
+    await dragOutput(page);
+    await page.click('#screen');
+  }, null, '8⏎', '78', '78'],
+  ['output selected with the mouse, then a paste by keys', '12', async page => {
+    await page.evaluate(() => document.getElementById('line').select());
+    await page.control('x');
+    await dragOutput(page);
+  }, true, async page => {
+    await pasteKeys(page);
+    await typeKeys(page, '⏎');
+  }, '12', '12'],
+];
+// A text as a pattern that matches only itself.
+const literally = text => text.replace(/[.*+?^${}()|[\]\\]/g, '\\$&');
 const buildSite = new URL('../../../web/build/buildSite.mjs', import.meta.url).pathname;
 const probeSite = mkdtempSync(join(tmpdir(), 'skcalc-byte-probe-'));
 execFileSync('node', [buildSite, probeSite, join(process.env.WASM_BUILD ?? 'build-wasm', 'byteProbe.wasm')]);
@@ -171,25 +250,30 @@ for (const [name, text] of Object.entries(modules)) {
 // the program's after its body, 2 the page's own after that) changed by
 // `edit`, and its policy changed with it to allow the script's new hash in
 // place of the old.
-function pageWith(index, edit) {
-  const page = readFileSync(join(webBuild, 'index.html'), 'utf8');
+function pageWith(index, edit, folder = webBuild) {
+  const page = readFileSync(join(folder, 'index.html'), 'utf8');
   const script = [...page.matchAll(/<script>([\s\S]*?)<\/script>/g)][index][1];
   const changed = edit(script);
   const hash = text => createHash('sha256').update(text).digest('base64');
   return page.replace(script, () => changed).replace(hash(script), () => hash(changed));
 }
 
-// A server of the test's own for the built site, on a free port, which
+// The program's script, its module made ready only when the page's
+// skcalcRelease() is called, as on an engine slow to compile it.
+const heldProgram = program => `${program};globalThis.skcalcProgram=` +
+  'new Promise(resolve=>{globalThis.skcalcRelease=resolve}).then(()=>globalThis.skcalcLoad())';
+
+// A server of the test's own for a built site, on a free port, which
 // answers with `page` for the page and with the site's file for any other.
 const types = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css',
   '.wasm': 'application/wasm', '.png': 'image/png', '.webmanifest': 'application/manifest+json' };
-function startPageServer(page) {
+function startPageServer(page, folder = webBuild) {
   const server = createServer((request, response) => {
     const file = new URL(request.url, 'http://localhost').pathname.slice(1) || 'index.html';
     let bytes = null;
     try {
       if (file === 'index.html') bytes = page;
-      else if (!file.includes('/')) bytes = readFileSync(join(webBuild, file));
+      else if (!file.includes('/')) bytes = readFileSync(join(folder, file));
     } catch {}
     response.writeHead(bytes ? 200 : 404, { 'Content-Type': types[extname(file)] ?? 'text/plain', 'Cache-Control': 'no-store' });
     response.end(bytes);
@@ -358,11 +442,8 @@ for (const engineName of engineNames) {
       await page.close();
     });
 
-    // The module made ready only when the test says so, as on an engine
-    // slow to compile it.
     test('a line typed before the program reads: kept, then handed over and echoed after the prompt', async () => {
-      const site = await startPageServer(pageWith(1, program => `${program};globalThis.skcalcProgram=` +
-        'new Promise(resolve=>{globalThis.skcalcRelease=resolve}).then(()=>globalThis.skcalcLoad())'));
+      const site = await startPageServer(pageWith(1, heldProgram));
       const page = await engine.newPage();
       try {
         await page.goto(site.url);
@@ -504,6 +585,17 @@ for (const engineName of engineNames) {
       });
     });
 
+    test("the field named after the prompt it answers, in the engine's accessibility tree", async () => {
+      const page = await openPage();
+      for (const [keys, shown, name] of [['', 'S=', 'Answer to S='], ['2⏎', 'S=2\nR=', 'Answer to R='],
+        ['3⏎4⏎', 'S=2\nR=3\nN=4\nSK 24.00T=', 'Answer to SK 24.00T=']]) {
+        await typeKeys(page, keys);
+        await waitForScreen(page, shown);
+        assert.equal(await page.elementNamed('textbox', name), 'line', name);
+      }
+      await page.close();
+    });
+
     test('the button starts a second run', async () => {
       const page = await openPage();
       await typeKeys(page, '2⏎3⏎4⏎5⏎⏎');
@@ -591,11 +683,14 @@ for (const engineName of engineNames) {
         if (probeServer) await stopServer(probeServer);
       });
 
-      // The console as it stands at the probe's prompt, with the field empty;
-      // a page that shows anything else, or much, is loaded again.
+      // The console as it stands at the probe's prompt, with the field empty
+      // and the run going on; a page that shows anything else, or much, or
+      // is another, is loaded again.
       async function atPrompt() {
-        const shown = page && await screen(page);
-        if (shown?.endsWith('>') && shown.length < 4000) return shown;
+        const running = page && await page.evaluate(url => location.href === url
+          && !document.querySelector('#screen > #status'), probeServer.url);
+        const shown = running && await screen(page);
+        if (shown && shown.endsWith('>') && shown.length < 4000) return shown;
         page ??= await engine.newPage();
         await page.goto(probeServer.url);
         await waitForScreen(page, '>');
@@ -603,8 +698,8 @@ for (const engineName of engineNames) {
         return '>';
       }
 
-      const hexLine = bytes => `${bytes} 0D 0A`;
-      const answered = lines => lines.map(([shown, bytes]) => ` ${shown}\n${hexLine(bytes)}\n>`).join('');
+      const hexLine = bytes => `${bytes} 0D 0A`.trim();
+      const answered = lines => lines.map(([shown, bytes]) => `${` ${shown}`.trimEnd()}\n${hexLine(bytes)}\n>`).join('');
 
       for (const [name, text, shown, bytes, shownBack, bytesBack, typed] of byteCases) {
         const ways = [
@@ -646,6 +741,178 @@ for (const engineName of engineNames) {
           await page.paste(pasted);
           await typeKeys(page, typed);
           await waitForScreen(page, before + answered(lines));
+        });
+      }
+
+      for (const [name, text] of bufferLines) {
+        for (const [way, enter] of [['typed', () => typeKeys(page, `${text}⏎`)], ['pasted', () => page.paste(`${text}\r\n`)]]) {
+          test(`a line of ${name}, ${way}, and a line after it`, async () => {
+            const before = await atPrompt();
+            await enter();
+            await typeKeys(page, '2⏎');
+            await waitForScreen(page, before + answered([[text, hexOf(text)], ['2', '32']]));
+          });
+        }
+      }
+
+      for (const [name, keys, shown, bytes] of editsWithin) {
+        test(name, async () => {
+          const before = await atPrompt();
+          await typeKeys(page, keys);
+          await waitForScreen(page, `${before} ${shown}`.trimEnd());
+          await typeKeys(page, '⏎');
+          await waitForScreen(page, before + answered([[shown, bytes]]));
+        });
+      }
+
+      // Edits anywhere in lines of characters that join and part: the field
+      // must show what the console then echoes, made from the line handed
+      // over, whatever came before. The same edits in every engine.
+      test('edits at random places: the field shows what is then echoed', async () => {
+        const pieces = ['1', 'e', '\u0301', '🇩', '🇪', '\u200d', '👨', '👩', '🏽', '⇥', '^A', '中', 'क', '\u094d', 'ष',
+          '\u1100', '\u1161', '\u11a8', '#', '\ufe0f', '\u20e3', '⌫', '←', '←', '⇱'];
+        let seed = 38;
+        const random = count => {
+          seed = (seed * 1103515245 + 12345) % 2147483648;
+          return Math.floor(seed / 2147483648 * count);
+        };
+        for (let line = 0; line < 12; line++) {
+          const before = await atPrompt();
+          let keys = '';
+          for (let key = 0; key < 8; key++) keys += pieces[random(pieces.length)];
+          await typeKeys(page, keys);
+          const shown = await page.evaluate(() => document.getElementById('line').value);
+          await typeKeys(page, '⏎');
+          await waitForScreen(page, new RegExp(`^${literally(before)}( .*)?\n[0-9A-F ]*0D 0A\n>$`));
+          const echo = (await screen(page)).slice(before.length).split('\n')[0];
+          assert.equal(echo, ` ${shown}`.trimEnd(), `keys ${JSON.stringify(keys)}`);
+        }
+      });
+
+      // A key's cost must not grow with the line: the code points handed to
+      // the grapheme segmenter for a key, at the end of the line and at its
+      // start, are counted in a line of 100 characters and in one of 10,000.
+      test('a key in a line of 10,000 characters is segmented as in a short line', async () => {
+        const handed = {};
+        for (const length of [100, 10000]) {
+          await atPrompt();
+          await page.paste('é'.repeat(length));
+          await page.evaluate(() => {
+            const segment = Intl.Segmenter.prototype.segment;
+            globalThis.segmented = 0;
+            Intl.Segmenter.prototype.segment = function (text) {
+              globalThis.segmented += [...String(text)].length;
+              return segment.call(this, text);
+            };
+          });
+          const counts = [];
+          for (const key of ['2', '⌫', '⇱', '3', '⌫']) {
+            await page.evaluate(() => { globalThis.segmented = 0; });
+            await typeKeys(page, key);
+            counts.push(await page.evaluate(() => globalThis.segmented));
+          }
+          handed[length] = counts;
+        }
+        assert.ok(handed[10000].every((count, index) => count <= handed[100][index]), JSON.stringify(handed));
+      });
+
+      // The page left with a line typed, then put back from the browser's
+      // cache: the line shown again, and read. Each on a page of its own,
+      // since puppeteer loses track of a page put back (in Firefox).
+      const returns = [
+        ['back from another page', async own => {
+          await own.goto(`${probeServer.url}LICENSE.txt`);
+          await own.back();
+        }],
+        ['forward from the page before it', async own => {
+          await own.back();
+          await own.forward();
+        }],
+      ];
+      for (const [name, leaveAndReturn] of returns) {
+        test(`${name}: the line typed still shown, and read`, async () => {
+          const own = await engine.newPage();
+          try {
+            await own.goto(`${probeServer.url}LICENSE.txt`);
+            await own.goto(probeServer.url);
+            await waitForScreen(own, '>');
+            await own.click('#console');
+            await own.evaluate(() => {
+              addEventListener('pageshow', event => { globalThis.restored = event.persisted; });
+            });
+            await typeKeys(own, '2⏎45');
+            await waitForScreen(own, '> 2\n32 0D 0A\n> 45');
+            await leaveAndReturn(own);
+            await own.waitFor(() => globalThis.restored === true);
+            await waitForScreen(own, '> 2\n32 0D 0A\n> 45');
+            await typeKeys(own, '⏎');
+            await waitForScreen(own, '> 2\n32 0D 0A\n> 45\n34 35 0D 0A\n>');
+          } finally {
+            await own.close();
+          }
+        });
+      }
+
+      test('a reload with a line typed: what the field then shows is read', async () => {
+        await atPrompt();
+        await typeKeys(page, '45');
+        await page.reload();
+        await waitForScreen(page, /^>( .*)?$/);
+        const kept = (await screen(page)).slice(1).trim();
+        await page.click('#console');
+        await typeKeys(page, '6⏎');
+        await waitForScreen(page, `>${answered([[`${kept}6`, hexOf(`${kept}6`)]])}`);
+      });
+
+      test('keys typed while the page starts, before the field has the focus: none lost', async () => {
+        const site = await startPageServer(pageWith(1, heldProgram, probeSite), probeSite);
+        const own = await engine.newPage();
+        try {
+          await own.goto(site.url);
+          assert.notEqual(await own.evaluate(() => document.activeElement.id), 'line');
+          await typeKeys(own, '12⏎3');
+          await own.evaluate(() => globalThis.skcalcRelease());
+          await waitForScreen(own, '> 12\n31 32 0D 0A\n> 3');
+          await typeKeys(own, '⏎');
+          await waitForScreen(own, '> 12\n31 32 0D 0A\n> 3\n33 0D 0A\n>');
+        } finally {
+          await own.close();
+          site.close();
+        }
+      });
+
+      test('keys typed as soon as the page has loaded, with no click: none lost', async () => {
+        const own = await engine.newPage();
+        try {
+          await own.goto(probeServer.url);
+          await typeKeys(own, '12⏎3⏎');
+          await waitForScreen(own, '> 12\n31 32 0D 0A\n> 3\n33 0D 0A\n>');
+        } finally {
+          await own.close();
+        }
+      });
+
+      for (const [name, typed, value, after, read] of fieldsRestored) {
+        test(`the field ${name}: what it shows is read`, async () => {
+          const before = await atPrompt();
+          await typeKeys(page, typed);
+          await page.evaluate(value => { document.getElementById('line').value = value; }, value);
+          await typeKeys(page, after);
+          await waitForScreen(page, before + answered([[read, hexOf(read)]]));
+        });
+      }
+
+      for (const [name, typed, away, selected, after, shown, read] of focusLost) {
+        test(`the focus lost to ${name}: the keys reach the program`, async () => {
+          const before = await atPrompt();
+          await typeKeys(page, typed);
+          await away(page);
+          if (selected !== null) {
+            assert.deepEqual(await page.evaluate(() => [document.activeElement.id, getSelection().toString() !== '']),
+              ['', selected], 'the field has lost the focus');
+          }
+          await (typeof after === 'string' ? typeKeys(page, after) : after(page));
+          await waitForScreen(page, before + answered([[shown, hexOf(read)]]));
         });
       }
     });

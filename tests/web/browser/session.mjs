@@ -85,7 +85,7 @@ export async function waitForScreen(page, expected) {
 // The exit status the page shows once the run has ended: a number, or
 // 'interrupted' after Ctrl+C.
 export async function exitStatus(page) {
-  await page.waitFor(() => document.querySelector('#status[data-exit-status]') !== null);
+  await page.waitFor(() => document.querySelector('#screen > #status[data-exit-status]') !== null);
   const status = await page.evaluate(() => document.getElementById('status').dataset.exitStatus);
   return /^\d+$/.test(status) ? Number(status) : status;
 }
