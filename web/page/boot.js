@@ -10,3 +10,17 @@ addEventListener('error', event => {
   if (document.readyState === 'loading') addEventListener('DOMContentLoaded', show);
   else show();
 }, true);
+// Keys typed before the page's script has made its console, with no field
+// to take them, are kept for the console to replay: a console loses no key.
+// A key in a field goes in as the field takes it, and is read from there.
+{
+  const earlyKeys = [];
+  const keepKey = event => {
+    if (!(event.target instanceof HTMLTextAreaElement || event.target instanceof HTMLInputElement)) earlyKeys.push(event);
+  };
+  addEventListener('keydown', keepKey, true);
+  globalThis.skcalcEarlyKeys = () => {
+    removeEventListener('keydown', keepKey, true);
+    return earlyKeys.splice(0);
+  };
+}

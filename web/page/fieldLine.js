@@ -27,6 +27,7 @@
 import { columnAfter, unitsOf } from './visibleText.js';
 
 const ascii = /^[\0-\x7f]*$/;
+const sizesItself = globalThis.CSS?.supports('field-sizing', 'content') ?? false;
 // Made when first needed, for text that is not ASCII alone.
 let segmenter = null;
 
@@ -60,7 +61,6 @@ export class FieldLine {
   #text = '';
   #units = [];
   #shown = '';
-  #cells = 0;
 
   // `column()` gives the column of the prompt the field follows.
   constructor(field, column) {
@@ -83,7 +83,6 @@ export class FieldLine {
     this.#text = '';
     this.#units = [];
     this.#shown = '';
-    this.#cells = 0;
     this.#start = this.#column();
     this.#render(0);
     return text;
@@ -214,7 +213,6 @@ export class FieldLine {
     units.splice(head.index, tail.index - head.index, ...added);
     this.#text = text.slice(0, start) + inserted + text.slice(end);
     this.#shown = this.#shown.slice(0, head.shown) + added.map(unit => unit.shown).join('') + this.#shown.slice(tail.shown);
-    this.#cells += addedCells - (tail.column - head.column);
     // 3. The first Tab behind the edit, if the column there moved.
     this.#retab(head.index + added.length, head.column + addedCells, tail.column);
     this.#render(start + inserted.length);
@@ -232,7 +230,6 @@ export class FieldLine {
       if (unit.text === '\t') {
         const [{ shown: blanks }] = unitsOf('\t', column);
         this.#shown = this.#shown.slice(0, shown) + blanks + this.#shown.slice(shown + unit.shown.length);
-        this.#cells += blanks.length - unit.cells;
         unit.shown = blanks;
         unit.cells = blanks.length;
         return;
@@ -281,6 +278,12 @@ export class FieldLine {
     if (field.value !== this.#shown) field.value = this.#shown;
     if (document.activeElement === field && (field.selectionStart !== position || field.selectionEnd !== position))
       field.setSelectionRange(position, position);
-    field.style.width = `${this.#cells + 2}ch`;
+    // The field's first row starts at the prompt's column (page.css); an
+    // engine whose fields do not grow to their text is given its rows' height.
+    field.style.setProperty('--column', this.#start);
+    if (!sizesItself && (this.#shown !== '' || field.style.height !== '')) {
+      field.style.height = '';
+      field.style.height = `${field.scrollHeight}px`;
+    }
   }
 }

@@ -84,6 +84,8 @@ async function startRun() {
   editor = new LineEditor(field, screen, input);
   editor.onInterrupt = () => input.interrupt();
   field.hidden = false;
+  // Keys typed before the console was there, in the page's first run.
+  for (const event of globalThis.skcalcEarlyKeys?.() ?? []) editor.keyElsewhere(event);
   // Focus and scrolling make the engine lay the page out at once. The
   // scroll waits for the next frame, once for all that is written by then.
   // The focus waits for the program's first output, and in the page's first

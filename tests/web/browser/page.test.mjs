@@ -263,6 +263,10 @@ function pageWith(index, edit, folder = webBuild) {
 const heldProgram = program => `${program};globalThis.skcalcProgram=` +
   'new Promise(resolve=>{globalThis.skcalcRelease=resolve}).then(()=>globalThis.skcalcLoad())';
 
+// The page's own script, run only when the page's skcalcRunPage() is
+// called, as on a page whose last bytes are slow to come.
+const heldPage = script => `globalThis.skcalcRunPage=()=>{${script}}`;
+
 // A server of the test's own for a built site, on a free port, which
 // answers with `page` for the page and with the site's file for any other.
 const types = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css',
@@ -875,6 +879,22 @@ for (const engineName of engineNames) {
           await waitForScreen(own, '> 12\n31 32 0D 0A\n> 3');
           await typeKeys(own, '⏎');
           await waitForScreen(own, '> 12\n31 32 0D 0A\n> 3\n33 0D 0A\n>');
+        } finally {
+          await own.close();
+          site.close();
+        }
+      });
+
+      test('keys typed before the page\'s own script has run: none lost', async () => {
+        const site = await startPageServer(pageWith(2, heldPage, probeSite), probeSite);
+        const own = await engine.newPage();
+        try {
+          await own.goto(site.url);
+          await typeKeys(own, '45⏎6');
+          await own.evaluate(() => globalThis.skcalcRunPage());
+          await waitForScreen(own, '> 45\n34 35 0D 0A\n> 6');
+          await typeKeys(own, '⏎');
+          await waitForScreen(own, '> 45\n34 35 0D 0A\n> 6\n36 0D 0A\n>');
         } finally {
           await own.close();
           site.close();
