@@ -32,8 +32,7 @@ constexpr int32_t resultDecimals = 2;
 }
 
 // The stored double, not the wider product, is what is printed.
-[[gnu::always_inline]] static inline void resultStatement(TextSpan label, double& target,
-                                                          Extended product)
+[[gnu::always_inline]] static inline void resultStatement(TextSpan label, double& target, Extended product)
 {
     target = static_cast<double>(product);
     waitFpu();

@@ -26,14 +26,11 @@ struct TextSpan {
 
     template <decltype(sizeof 0) size>
     constexpr TextSpan(const char (&literal)[size]) : bytes(literal), length(static_cast<uint32_t>(size - 1))
-    {
-    }
+    {}
 
     template <typename Text>
-        requires requires(const Text& text) { static_cast<const char*>(text.data()) + text.size(); }
-    constexpr TextSpan(const Text& text) : bytes(text.data()), length(static_cast<uint32_t>(text.size()))
-    {
-    }
+    requires requires(const Text& text) { static_cast<const char*>(text.data()) + text.size(); }
+    constexpr TextSpan(const Text& text) : bytes(text.data()), length(static_cast<uint32_t>(text.size())) {}
 };
 
 // Every slot routine returns 0 for success, otherwise the code to record.

@@ -15,9 +15,9 @@ static int32_t openStandardHandle(TextStream& stream)
     stream.capacity = streamBufferSize;
     stream.bufferStart = stream.inlineBuffer;
 
-    int32_t which = stream.state == streamInput    ? standardInputHandle
-                    : &stream == &errorStream      ? standardErrorHandle
-                                                   : standardOutputHandle;
+    int32_t which = stream.state == streamInput ? standardInputHandle
+                    : &stream == &errorStream   ? standardErrorHandle
+                                                : standardOutputHandle;
     OsHandle handle = getStdHandle(which);
     if (handle == invalidHandle) {
         stream.state = streamClosed;
@@ -33,11 +33,8 @@ static int32_t openStandardHandle(TextStream& stream)
         closeHandle(handle);
         stream.state = streamClosed;
         return 105;
-    case fileTypeChar:
-        stream.flushProc = drainBuffer;
-        return 0;
-    default:
-        return 0;
+    case fileTypeChar: stream.flushProc = drainBuffer; return 0;
+    default: return 0;
     }
 }
 

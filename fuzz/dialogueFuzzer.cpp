@@ -116,12 +116,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     close(output);
 
     if (status != expected.status)
-        finding("status " + std::to_string(status) + ", expected " + std::to_string(expected.status) +
-                "; output \"" + text + "\"");
+        finding("status " + std::to_string(status) + ", expected " + std::to_string(expected.status) + "; output \"" +
+                text + "\"");
     std::string tail = text.substr(text.size() < expected.text.size() ? text.size() : expected.text.size());
     if (text.compare(0, expected.text.size(), expected.text) != 0 ||
         (status == 0 ? !tail.empty() : !isErrorLine(tail, status)))
-        finding("output \"" + text + "\", expected \"" + expected.text + "\" and status " +
-                std::to_string(status));
+        finding("output \"" + text + "\", expected \"" + expected.text + "\" and status " + std::to_string(status));
     return 0;
 }

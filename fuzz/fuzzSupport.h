@@ -21,7 +21,6 @@ constexpr uint16_t zeroDivideFlag = 0x0004;
 constexpr uint16_t overflowFlag = 0x0008;
 constexpr uint16_t trappedMasks = invalidFlag | zeroDivideFlag | overflowFlag;
 
-
 // The environments are switched by clearing the flags and then loading the
 // control word, never by a reset: a reset would empty the register stack
 // under values the compiler keeps there. Cleared first, no flag left by the

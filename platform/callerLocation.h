@@ -32,7 +32,8 @@ inline void countStatement() { ++statementNumber; }
 
 inline const void* statementAddress(CheckedOperation operation)
 {
-    return reinterpret_cast<const void*>(static_cast<uintptr_t>(statementNumber << 8 | static_cast<uint32_t>(operation)));
+    return reinterpret_cast<const void*>(
+        static_cast<uintptr_t>(statementNumber << 8 | static_cast<uint32_t>(operation)));
 }
 
 // The location in the caller of the operation named, the function using this:

@@ -97,7 +97,7 @@ namespace {
     uint64_t remainder = division.remainder;
     uint64_t rest = y.significand - remainder;
     if (biased < 1 || biased >= fieldSpecialExponent - 1) [[unlikely]] {
-        uint64_t fraction = remainder == 0     ? 0
+        uint64_t fraction = remainder == 0      ? 0
                             : remainder > rest  ? 0x8000000000000001
                             : remainder == rest ? 0x8000000000000000
                                                 : 1;

@@ -52,8 +52,7 @@ struct Extended {
     }
     constexpr explicit Extended(ExtendedFields fields)
         : bits(static_cast<Wide>(fields.signExponent) << 64 | fields.significand)
-    {
-    }
+    {}
 
     // fstp m64: rounded once to double; overflow and a signaling NaN trap
     // when unmasked.

@@ -19,11 +19,8 @@ struct PortableWide {
 
     // The low bits, as a conversion of the built-in type keeps them.
     template <typename Integer>
-        requires std::is_integral_v<Integer>
-    constexpr explicit operator Integer() const
-    {
-        return static_cast<Integer>(low);
-    }
+    requires std::is_integral_v<Integer>
+    constexpr explicit operator Integer() const { return static_cast<Integer>(low); }
 
     constexpr PortableWide& operator<<=(int shift) { return *this = *this << shift; }
     constexpr PortableWide& operator|=(PortableWide b) { return *this = *this | b; }

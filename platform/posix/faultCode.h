@@ -25,16 +25,25 @@ constexpr int privilegeSignal = SIGILL;
 
 // The instruction running and the stack pointer, as the processor left them.
 #if defined(__x86_64__)
-inline uintptr_t instructionPointer(const ucontext_t* c) { return static_cast<uintptr_t>(c->uc_mcontext.gregs[REG_RIP]); }
+inline uintptr_t instructionPointer(const ucontext_t* c)
+{
+    return static_cast<uintptr_t>(c->uc_mcontext.gregs[REG_RIP]);
+}
 inline uintptr_t stackPointer(const ucontext_t* c) { return static_cast<uintptr_t>(c->uc_mcontext.gregs[REG_RSP]); }
 #elif defined(__i386__)
-inline uintptr_t instructionPointer(const ucontext_t* c) { return static_cast<uintptr_t>(c->uc_mcontext.gregs[REG_EIP]); }
+inline uintptr_t instructionPointer(const ucontext_t* c)
+{
+    return static_cast<uintptr_t>(c->uc_mcontext.gregs[REG_EIP]);
+}
 inline uintptr_t stackPointer(const ucontext_t* c) { return static_cast<uintptr_t>(c->uc_mcontext.gregs[REG_ESP]); }
 #elif defined(__aarch64__)
 inline uintptr_t instructionPointer(const ucontext_t* c) { return static_cast<uintptr_t>(c->uc_mcontext.pc); }
 inline uintptr_t stackPointer(const ucontext_t* c) { return static_cast<uintptr_t>(c->uc_mcontext.sp); }
 #elif defined(__riscv) && __riscv_xlen == 64
-inline uintptr_t instructionPointer(const ucontext_t* c) { return static_cast<uintptr_t>(c->uc_mcontext.__gregs[REG_PC]); }
+inline uintptr_t instructionPointer(const ucontext_t* c)
+{
+    return static_cast<uintptr_t>(c->uc_mcontext.__gregs[REG_PC]);
+}
 inline uintptr_t stackPointer(const ucontext_t* c) { return static_cast<uintptr_t>(c->uc_mcontext.__gregs[REG_SP]); }
 #elif defined(__arm__)
 inline uintptr_t instructionPointer(const ucontext_t* c) { return static_cast<uintptr_t>(c->uc_mcontext.arm_pc); }
@@ -51,22 +60,34 @@ inline uintptr_t stackPointer(const ucontext_t* c) { return static_cast<uintptr_
 #elif defined(__powerpc__)
 // 32-bit POWER: the context holds a pointer to its registers, in the same
 // ptrace layout.
-inline uintptr_t instructionPointer(const ucontext_t* c) { return static_cast<uintptr_t>(c->uc_mcontext.uc_regs->gregs[32]); }
+inline uintptr_t instructionPointer(const ucontext_t* c)
+{
+    return static_cast<uintptr_t>(c->uc_mcontext.uc_regs->gregs[32]);
+}
 inline uintptr_t stackPointer(const ucontext_t* c) { return static_cast<uintptr_t>(c->uc_mcontext.uc_regs->gregs[1]); }
 #elif defined(__sparc__) && defined(__arch64__)
 // Linux hands a SPARC handler no ucontext_t but a struct sigcontext (the
 // siginfo's 128 bytes, then the registers). The stack pointer, %o6, is
 // biased by 2047 bytes.
 inline const sigcontext* sparcContext(const ucontext_t* c) { return reinterpret_cast<const sigcontext*>(c); }
-inline uintptr_t instructionPointer(const ucontext_t* c) { return static_cast<uintptr_t>(sparcContext(c)->sigc_regs.tpc); }
-inline uintptr_t stackPointer(const ucontext_t* c) { return static_cast<uintptr_t>(sparcContext(c)->sigc_regs.u_regs[14] + 2047); }
+inline uintptr_t instructionPointer(const ucontext_t* c)
+{
+    return static_cast<uintptr_t>(sparcContext(c)->sigc_regs.tpc);
+}
+inline uintptr_t stackPointer(const ucontext_t* c)
+{
+    return static_cast<uintptr_t>(sparcContext(c)->sigc_regs.u_regs[14] + 2047);
+}
 #elif defined(__m68k__)
 inline uintptr_t instructionPointer(const ucontext_t* c) { return static_cast<uintptr_t>(c->uc_mcontext.gregs[R_PC]); }
 inline uintptr_t stackPointer(const ucontext_t* c) { return static_cast<uintptr_t>(c->uc_mcontext.gregs[R_SP]); }
 #elif defined(__hppa__)
 // The front of the instruction address queue; its low two bits are the
 // privilege level (3, the user's). r30 is the stack, which grows upward.
-inline uintptr_t instructionPointer(const ucontext_t* c) { return static_cast<uintptr_t>(c->uc_mcontext.sc_iaoq[0] & ~3ul); }
+inline uintptr_t instructionPointer(const ucontext_t* c)
+{
+    return static_cast<uintptr_t>(c->uc_mcontext.sc_iaoq[0] & ~3ul);
+}
 inline uintptr_t stackPointer(const ucontext_t* c) { return static_cast<uintptr_t>(c->uc_mcontext.sc_gr[30]); }
 #elif defined(__s390x__)
 inline uintptr_t instructionPointer(const ucontext_t* c) { return static_cast<uintptr_t>(c->uc_mcontext.psw.addr); }

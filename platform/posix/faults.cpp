@@ -46,7 +46,7 @@ void passOn(int signal)
 {
     if (previousAction(signal).sa_handler == SIG_IGN)
         return;
-    struct sigaction standard{};
+    struct sigaction standard {};
     standard.sa_handler = SIG_DFL;
     sigaction(signal, &standard, nullptr);
     raise(signal);
@@ -82,7 +82,7 @@ void installFaultHandler(FaultHandler handler)
     ownStack.ss_size = sizeof alternateStack;
     sigaltstack(&ownStack, nullptr);
 
-    struct sigaction action{};
+    struct sigaction action {};
     action.sa_sigaction = onFault;
     action.sa_flags = SA_SIGINFO | SA_ONSTACK;
     sigemptyset(&action.sa_mask);

@@ -50,10 +50,7 @@ bool privilegedCode(const unsigned char* code, size_t length, bool)
 #elif defined(__s390x__)
 constexpr size_t longestInstruction = longestS390xInstruction;
 
-bool privilegedCode(const unsigned char* code, size_t length, bool)
-{
-    return privilegedS390xCode(code, length);
-}
+bool privilegedCode(const unsigned char* code, size_t length, bool) { return privilegedS390xCode(code, length); }
 #elif defined(__mips__)
 constexpr size_t longestInstruction = longestMipsCode;
 
@@ -71,10 +68,7 @@ bool privilegedCode(const unsigned char*, size_t, bool) { return false; }
 #elif defined(__m68k__)
 constexpr size_t longestInstruction = longestM68kCode;
 
-bool privilegedCode(const unsigned char* code, size_t length, bool)
-{
-    return privilegedM68kCode(code, length);
-}
+bool privilegedCode(const unsigned char* code, size_t length, bool) { return privilegedM68kCode(code, length); }
 #else
 constexpr size_t longestInstruction = 4;
 constexpr bool bigEndian = __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__;

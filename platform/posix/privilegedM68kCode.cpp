@@ -14,7 +14,12 @@ bool privilegedM68kCode(const unsigned char* code, size_t length)
         return false;
     uint32_t word = static_cast<uint32_t>(code[0]) << 8 | code[1];
     switch (word) {
-    case 0x007C: case 0x027C: case 0x0A7C: case 0x4E70: case 0x4E72: case 0x4E73: return true;
+    case 0x007C:
+    case 0x027C:
+    case 0x0A7C:
+    case 0x4E70:
+    case 0x4E72:
+    case 0x4E73: return true;
     default: break;
     }
     uint32_t mode = word & 0xC0;

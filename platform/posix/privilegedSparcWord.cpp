@@ -6,8 +6,8 @@ namespace {
 // space, when the word names it (i = 0), is restricted below 0x80.
 bool alternateSpace(uint32_t op3)
 {
-    return (op3 >= 0x10 && op3 <= 0x1F && op3 != 0x1C) || op3 == 0x30 || op3 == 0x32 || op3 == 0x33 ||
-           op3 == 0x34 || op3 == 0x36 || op3 == 0x37 || op3 == 0x3C || op3 == 0x3D || op3 == 0x3E;
+    return (op3 >= 0x10 && op3 <= 0x1F && op3 != 0x1C) || op3 == 0x30 || op3 == 0x32 || op3 == 0x33 || op3 == 0x34 ||
+           op3 == 0x36 || op3 == 0x37 || op3 == 0x3C || op3 == 0x3D || op3 == 0x3E;
 }
 
 // The ancillary state registers that only the system may read (the
@@ -34,7 +34,12 @@ bool privilegedSparcWord(uint32_t word)
     if (op != 2)
         return false;
     switch (op3) {
-    case 0x29: case 0x2A: case 0x31: case 0x32: case 0x33: case 0x3E: return true;
+    case 0x29:
+    case 0x2A:
+    case 0x31:
+    case 0x32:
+    case 0x33:
+    case 0x3E: return true;
     case 0x28: return privilegedRead(rs1);
     case 0x30: return privilegedWrite(rd);
     default: return false;

@@ -29,8 +29,17 @@ bool inRanges(uint8_t opcode, const OpcodeRange (&ranges)[count])
 bool isPrefix(uint8_t byte, bool longMode)
 {
     switch (byte) {
-    case 0x26: case 0x2E: case 0x36: case 0x3E: case 0x64: case 0x65:
-    case 0x66: case 0x67: case 0xF0: case 0xF2: case 0xF3: return true;
+    case 0x26:
+    case 0x2E:
+    case 0x36:
+    case 0x3E:
+    case 0x64:
+    case 0x65:
+    case 0x66:
+    case 0x67:
+    case 0xF0:
+    case 0xF2:
+    case 0xF3: return true;
     default: return longMode && (byte & 0xF0) == 0x40;
     }
 }

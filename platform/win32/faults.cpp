@@ -56,8 +56,8 @@ LONG CALLBACK onStackOverflow(EXCEPTION_POINTERS* pointers)
 // stack of the search: the frames inside hold nothing to clean up, and an
 // unwind to the process's end (one with no target frame) hangs under Wine.
 // Called again while another handler unwinds, it declines.
-extern "C" [[gnu::used]] EXCEPTION_DISPOSITION NTAPI onOutermostFault(EXCEPTION_RECORD* record, void*,
-                                                                      CONTEXT* context, void*)
+extern "C" [[gnu::used]] EXCEPTION_DISPOSITION NTAPI onOutermostFault(EXCEPTION_RECORD* record, void*, CONTEXT* context,
+                                                                      void*)
 {
     if ((record->ExceptionFlags & EXCEPTION_UNWIND) == 0)
         handOver(*record, *context);

@@ -71,14 +71,12 @@ void limitFileSize()
 
 // Ends a run, whatever it is: an exit status, never a signal or a hang, and
 // nothing on standard error.
-void expectCleanEnd(const ProcessResult& result, const std::string& expectedOutput, int status,
-                    const std::string& row)
+void expectCleanEnd(const ProcessResult& result, const std::string& expectedOutput, int status, const std::string& row)
 {
     EXPECT_FALSE(result.timedOut) << row;
     EXPECT_EQ(result.signal, 0) << row;
     EXPECT_EQ(result.exitStatus, status) << row;
-    EXPECT_TRUE(matches(result.output, expectedOutput))
-        << row << ": got \"" << result.output.substr(0, 200) << "\"";
+    EXPECT_TRUE(matches(result.output, expectedOutput)) << row << ": got \"" << result.output.substr(0, 200) << "\"";
     EXPECT_EQ(result.errors, "") << row;
 }
 
@@ -87,8 +85,8 @@ void expectCleanEnd(const ProcessResult& result, const std::string& expectedOutp
 struct DeviceCase {
     const char* name;
     std::string input;
-    void (*prepare)();  // run in the child just before the calculator starts
-    std::string output; // what arrives at the captured standard output
+    void (*prepare)();   // run in the child just before the calculator starts
+    std::string output;  // what arrives at the captured standard output
     int exitStatus;
     friend void PrintTo(const DeviceCase& c, std::ostream* os) { *os << c.name; }
 };
@@ -116,25 +114,24 @@ INSTANTIATE_TEST_SUITE_P(
         DeviceCase{"inputClosed", typicalInput, [] { close(0); }, errorAfter("S=", "104"), 104},
         // Nothing can be written, not even the error line.
         DeviceCase{"outputClosed", typicalInput, [] { close(1); }, "", 105},
-        DeviceCase{"outputClosedInputClosed", typicalInput, [] {
+        DeviceCase{"outputClosedInputClosed", typicalInput,
+                   [] {
                        close(0);
                        close(1);
-                   }, "", 105},
+                   },
+                   "", 105},
         // A character device hands over the first prompt at once: ENOSPC.
-        DeviceCase{"outputDevFull", typicalInput, [] { replaceDescriptor(1, "/dev/full", O_WRONLY); },
-                   "", 28},
+        DeviceCase{"outputDevFull", typicalInput, [] { replaceDescriptor(1, "/dev/full", O_WRONLY); }, "", 28},
         // The read itself fails with EISDIR.
-        DeviceCase{"inputDirectory", typicalInput,
-                   [] { replaceDescriptor(0, "/", O_RDONLY | O_DIRECTORY); }, errorAfter("S=", " 21"), 21},
+        DeviceCase{"inputDirectory", typicalInput, [] { replaceDescriptor(0, "/", O_RDONLY | O_DIRECTORY); },
+                   errorAfter("S=", " 21"), 21},
         // A descriptor open for writing only: EBADF on the read.
         DeviceCase{"inputWriteOnly", typicalInput, [] { replaceDescriptor(0, "/dev/null", O_WRONLY); },
                    errorAfter("S=", "  9"), 9},
         // A directory is no device to write to.
-        DeviceCase{"outputDirectory", typicalInput,
-                   [] { replaceDescriptor(1, "/", O_RDONLY | O_DIRECTORY); }, "", 105},
+        DeviceCase{"outputDirectory", typicalInput, [] { replaceDescriptor(1, "/", O_RDONLY | O_DIRECTORY); }, "", 105},
         // The held text fails at the end of the run: EBADF, never status 0.
-        DeviceCase{"outputReadOnly", typicalInput, [] { replaceDescriptor(1, "/dev/null", O_RDONLY); },
-                   "", 9},
+        DeviceCase{"outputReadOnly", typicalInput, [] { replaceDescriptor(1, "/dev/null", O_RDONLY); }, "", 9},
         // The end-of-run hand-over meets EPIPE: the run fails with 32, no signal.
         DeviceCase{"outputPipeReaderGone", typicalInput, attachPipeWithoutReader, "", 32},
         // An error run keeps its own number although its line cannot be written.
@@ -148,8 +145,7 @@ INSTANTIATE_TEST_SUITE_P(
         // An error run keeps its own number; its line is cut at the limit.
         DeviceCase{"outputFileLimitInErrorLine", "abc\n", limitFileSize<10>, "S=Runtime ", 106},
         // Standard input that is empty from the start: every answer 0.
-        DeviceCase{"inputDevNull", typicalInput, [] { replaceDescriptor(0, "/dev/null", O_RDONLY); },
-                   allZero, 0}),
+        DeviceCase{"inputDevNull", typicalInput, [] { replaceDescriptor(0, "/dev/null", O_RDONLY); }, allZero, 0}),
     [](const testing::TestParamInfo<DeviceCase>& info) { return info.param.name; });
 
 // --- Non-blocking pipes ------------------------------------------------------
@@ -237,10 +233,7 @@ void expectNothingLostOnFullPipe(const std::string& input, const std::string& ex
     EXPECT_TRUE(matches(output.substr(filler.size()), expectedTail)) << output.substr(filler.size());
 }
 
-TEST(NonBlocking, FullOutputPipeLosesNothing)
-{
-    expectNothingLostOnFullPipe(typicalInput, typical, 0);
-}
+TEST(NonBlocking, FullOutputPipeLosesNothing) { expectNothingLostOnFullPipe(typicalInput, typical, 0); }
 
 TEST(NonBlocking, FullOutputPipeLosesNothingOfAnErrorLine)
 {
@@ -385,22 +378,32 @@ INSTANTIATE_TEST_SUITE_P(
                   typical, 0},
         InputCase{"onlyNulBytes", std::string(1000, '\0'), allZero, 0},
         // The end mark mid-line ends the input for good: T and the final wait read nothing.
-        InputCase{"endMarkAfterToken", "2\n3\n4\x1a" "5\n\n", "S=R=N=SK 24.00T=TK  0.00", 0},
-        InputCase{"endMarkInsideToken", "2\n3\n4\n5\x1a" "5\n\n", typical, 0},
-        InputCase{"endMarkFirst", "\x1a" "2\n3\n4\n5\n\n", allZero, 0},
-        InputCase{"endMarkBeforeGarbage", "2\n3\x1a" "abc\n", "S=R=N=SK  0.00T=TK  0.00", 0},
+        InputCase{"endMarkAfterToken",
+                  "2\n3\n4\x1a"
+                  "5\n\n",
+                  "S=R=N=SK 24.00T=TK  0.00", 0},
+        InputCase{"endMarkInsideToken",
+                  "2\n3\n4\n5\x1a"
+                  "5\n\n",
+                  typical, 0},
+        InputCase{"endMarkFirst",
+                  "\x1a"
+                  "2\n3\n4\n5\n\n",
+                  allZero, 0},
+        InputCase{"endMarkBeforeGarbage",
+                  "2\n3\x1a"
+                  "abc\n",
+                  "S=R=N=SK  0.00T=TK  0.00", 0},
         // Lines of 100,000 characters.
         InputCase{"longTrailingBlanks", repeated("2" + std::string(longLine - 1, ' ') + "\n", 1) + "3\n4\n5\n\n",
                   typical, 0},
-        InputCase{"longLeadingBlanks", std::string(longLine - 1, ' ') + "2\n" + std::string(longLine - 1, '\t') +
-                                           "3\n4\n5\n\n",
-                  typical, 0},
-        InputCase{"longRestOfLine", "2 " + std::string(longLine - 2, 'y') + "\n3 " +
-                                        std::string(longLine - 2, '\xff') + "\r\n4\n5\n\n",
+        InputCase{"longLeadingBlanks",
+                  std::string(longLine - 1, ' ') + "2\n" + std::string(longLine - 1, '\t') + "3\n4\n5\n\n", typical, 0},
+        InputCase{"longRestOfLine",
+                  "2 " + std::string(longLine - 2, 'y') + "\n3 " + std::string(longLine - 2, '\xff') + "\r\n4\n5\n\n",
                   typical, 0},
         // 100,000 digits: the token is the first 64, the rest of the line is discarded.
-        InputCase{"longDigitRun", std::string(longLine, '1') + "\n1e-63\n9\n2\n\n", "S=R=N=SK 10.00T=TK 18.00",
-                  0},
+        InputCase{"longDigitRun", std::string(longLine, '1') + "\n1e-63\n9\n2\n\n", "S=R=N=SK 10.00T=TK 18.00", 0},
         InputCase{"longLetterRun", std::string(longLine, 'a') + "\n", errorAfter("S=", "106"), 106},
         // 10,000 empty lines before an answer.
         InputCase{"tenThousandEmptyLines", std::string(10000, '\n') + typicalInput, typical, 0},

@@ -30,7 +30,7 @@ void countInterruption(int) { interruptions.fetch_add(1, std::memory_order_relax
 
 void installInterruptingHandler()
 {
-    struct sigaction action{};
+    struct sigaction action {};
     action.sa_handler = countInterruption;
     action.sa_flags = 0;  // no SA_RESTART: a blocked call returns EINTR
     sigemptyset(&action.sa_mask);
@@ -219,7 +219,8 @@ TEST(SentFaultSignals, EndTheRunByTheSignalWithNothingWritten)
 // Inherited as ignored, such a signal stays ignored: the run goes on.
 TEST(SentFaultSignals, InheritedAsIgnoredChangeNothing)
 {
-    struct sigaction ignore{}, saved;
+    struct sigaction ignore {
+    }, saved;
     ignore.sa_handler = SIG_IGN;
     sigaction(SIGSEGV, &ignore, &saved);
     PipedSession session;

@@ -47,8 +47,7 @@ TEST_P(Dialogue, WritesExactlyThisAndExits)
     for (Channel in : {Channel::file, Channel::pipe}) {
         for (Channel out : {Channel::file, Channel::pipe}) {
             ProcessResult result = runCalculator(c.input, in, out);
-            EXPECT_TRUE(std::regex_match(result.output, outputPattern(c.output)))
-                << "got \"" << result.output << "\"";
+            EXPECT_TRUE(std::regex_match(result.output, outputPattern(c.output))) << "got \"" << result.output << "\"";
             EXPECT_EQ(result.exitStatus, c.exitStatus);
             EXPECT_EQ(result.errors, "") << "nothing is ever written to standard error";
         }
@@ -59,28 +58,26 @@ const char* typical = "S=R=N=SK 24.00T=TK 20.00";
 
 INSTANTIATE_TEST_SUITE_P(
     Runs, Dialogue,
-    testing::Values(
-        DialogueCase{"typical", "2\n3\n4\n5\n\n", typical, 0},
-        DialogueCase{"crlf", "2\r\n3\r\n4\r\n5\r\n\r\n", typical, 0},
-        DialogueCase{"emptyLinesAreNoAnswer", "\n\n  \n2\n\r\n3\n4\n\n\n5\n\n", typical, 0},
-        DialogueCase{"restOfLineDiscarded", "2 3\n3 x\n4\n5\n\n", typical, 0},
-        DialogueCase{"wideResult", "10\n10\n1\n2\n\n", "S=R=N=SK 100.00T=TK  2.00", 0},
-        DialogueCase{"inputEndsAfterFirst", "2", "S=R=N=SK  0.00T=TK  0.00", 0},
-        DialogueCase{"emptyInput", "", "S=R=N=SK  0.00T=TK  0.00", 0},
-        DialogueCase{"noFinalEnter", "2\n3\n4\n5\n", typical, 0},
-        DialogueCase{"endMarkEndsInput", "2\n3\x1a\n4\n5\n\n", "S=R=N=SK  0.00T=TK  0.00", 0},
-        DialogueCase{"notANumber", "abc\n2\n", "S=Runtime error 106 at XXXXXXXX\r\n", 106},
-        DialogueCase{"notANumberSecond", "2\nx\n", "S=R=Runtime error 106 at XXXXXXXX\r\n", 106},
-        DialogueCase{"inputOverflow", "1e400\n", "S=Runtime error 205 at XXXXXXXX\r\n", 205},
-        DialogueCase{"scalingOverflow", "1e5000\n", "S=Runtime error 205 at XXXXXXXX\r\n", 205},
-        DialogueCase{"productOverflow", "1e200\n1e200\n1\n",
-                     "S=R=N=Runtime error 205 at XXXXXXXX\r\n", 205},
-        DialogueCase{"productUnderflow", "1e-200\n1e-200\n1\n1\n\n", "S=R=N=SK  0.00T=TK  1.00", 0},
-        DialogueCase{"infiniteInput", "1E5120\n1\n1\n-2\n\n", "S=R=N=SK  +InfT=TK -2.00", 0},
-        DialogueCase{"infinityTimesZero", "1E5120\n0\n7\n", "S=R=N=Runtime error 207 at XXXXXXXX\r\n",
-                     207},
-        DialogueCase{"negativeResults", "-1.5\n2\n3\n-0.004\n\n", "S=R=N=SK -9.00T=TK -0.01", 0},
-        DialogueCase{"denormalInput", "1e-310\n1\n1\n1\n\n", "S=R=N=SK  0.00T=TK  1.00", 0}),
+    testing::Values(DialogueCase{"typical", "2\n3\n4\n5\n\n", typical, 0},
+                    DialogueCase{"crlf", "2\r\n3\r\n4\r\n5\r\n\r\n", typical, 0},
+                    DialogueCase{"emptyLinesAreNoAnswer", "\n\n  \n2\n\r\n3\n4\n\n\n5\n\n", typical, 0},
+                    DialogueCase{"restOfLineDiscarded", "2 3\n3 x\n4\n5\n\n", typical, 0},
+                    DialogueCase{"wideResult", "10\n10\n1\n2\n\n", "S=R=N=SK 100.00T=TK  2.00", 0},
+                    DialogueCase{"inputEndsAfterFirst", "2", "S=R=N=SK  0.00T=TK  0.00", 0},
+                    DialogueCase{"emptyInput", "", "S=R=N=SK  0.00T=TK  0.00", 0},
+                    DialogueCase{"noFinalEnter", "2\n3\n4\n5\n", typical, 0},
+                    DialogueCase{"endMarkEndsInput", "2\n3\x1a\n4\n5\n\n", "S=R=N=SK  0.00T=TK  0.00", 0},
+                    DialogueCase{"notANumber", "abc\n2\n", "S=Runtime error 106 at XXXXXXXX\r\n", 106},
+                    DialogueCase{"notANumberSecond", "2\nx\n", "S=R=Runtime error 106 at XXXXXXXX\r\n", 106},
+                    DialogueCase{"inputOverflow", "1e400\n", "S=Runtime error 205 at XXXXXXXX\r\n", 205},
+                    DialogueCase{"scalingOverflow", "1e5000\n", "S=Runtime error 205 at XXXXXXXX\r\n", 205},
+                    DialogueCase{"productOverflow", "1e200\n1e200\n1\n", "S=R=N=Runtime error 205 at XXXXXXXX\r\n",
+                                 205},
+                    DialogueCase{"productUnderflow", "1e-200\n1e-200\n1\n1\n\n", "S=R=N=SK  0.00T=TK  1.00", 0},
+                    DialogueCase{"infiniteInput", "1E5120\n1\n1\n-2\n\n", "S=R=N=SK  +InfT=TK -2.00", 0},
+                    DialogueCase{"infinityTimesZero", "1E5120\n0\n7\n", "S=R=N=Runtime error 207 at XXXXXXXX\r\n", 207},
+                    DialogueCase{"negativeResults", "-1.5\n2\n3\n-0.004\n\n", "S=R=N=SK -9.00T=TK -0.01", 0},
+                    DialogueCase{"denormalInput", "1e-310\n1\n1\n1\n\n", "S=R=N=SK  0.00T=TK  1.00", 0}),
     [](const testing::TestParamInfo<DialogueCase>& info) { return info.param.name; });
 
 TEST(ErrorLocation, SameStatementSameLocationOtherStatementOther)

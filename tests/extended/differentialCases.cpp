@@ -94,8 +94,8 @@ std::string describeMismatch(Operation operation, ExtendedFields a, ExtendedFiel
     std::snprintf(line, sizeof line,
                   "%s a=%04X:%016" PRIX64 " b=%04X:%016" PRIX64 " x87=%04X:%016" PRIX64 " flags %02X"
                   " soft=%04X:%016" PRIX64 " flags %02X",
-                  operationName(operation), a.signExponent, a.significand, b.signExponent, b.significand,
-                  hardware.high, hardware.low, hardware.flags, software.high, software.low, software.flags);
+                  operationName(operation), a.signExponent, a.significand, b.signExponent, b.significand, hardware.high,
+                  hardware.low, hardware.flags, software.high, software.low, software.flags);
     return line;
 }
 
@@ -117,8 +117,15 @@ uint16_t OperandSource::normalExponent()
 {
     // Centres: 1, the range's top, the double range's ends and their
     // subnormals, and the integer range of fistp.
-    static const int32_t centres[] = {0x3FFF, 1, 0x7FFE, 0x3FFF + 1023, 0x3FFF - 1022, 0x3FFF - 1074, 0x3FFF + 63,
-                                      0x3FFF - 16382 / 2, 0x3FFF + 16383 / 2};
+    static const int32_t centres[] = {0x3FFF,
+                                      1,
+                                      0x7FFE,
+                                      0x3FFF + 1023,
+                                      0x3FFF - 1022,
+                                      0x3FFF - 1074,
+                                      0x3FFF + 63,
+                                      0x3FFF - 16382 / 2,
+                                      0x3FFF + 16383 / 2};
     int32_t exponent;
     if (below(5) == 0)
         exponent = 1 + static_cast<int32_t>(below(0x7FFE));
@@ -207,9 +214,9 @@ uint64_t OperandSource::doubleBits()
     uint64_t sign = below(2) != 0 ? 0x8000000000000000 : 0;
     uint64_t fraction = bits() >> 12 >> below(53);
     switch (below(6)) {
-    case 0: return sign | fraction;                                    // subnormal or zero
-    case 1: return sign | 0x7FF0000000000000 | fraction;               // infinity or signaling NaN
-    case 2: return sign | 0x7FF8000000000000 | fraction;               // quiet NaN
+    case 0: return sign | fraction;                       // subnormal or zero
+    case 1: return sign | 0x7FF0000000000000 | fraction;  // infinity or signaling NaN
+    case 2: return sign | 0x7FF8000000000000 | fraction;  // quiet NaN
     default: return sign | (bits() & 0x7FFFFFFFFFFFFFFF);
     }
 }

@@ -89,10 +89,22 @@ Pair arithmetic(Arithmetic kind, ExtendedFields a, ExtendedFields b)
         case Arithmetic::subtract: lr = x - y; break;
         case Arithmetic::multiply: lr = x * y; break;
         case Arithmetic::divide: lr = x / y; break;
-        case Arithmetic::addAssign: x += y; lr = x; break;
-        case Arithmetic::subtractAssign: x -= y; lr = x; break;
-        case Arithmetic::multiplyAssign: x *= y; lr = x; break;
-        case Arithmetic::divideAssign: x /= y; lr = x; break;
+        case Arithmetic::addAssign:
+            x += y;
+            lr = x;
+            break;
+        case Arithmetic::subtractAssign:
+            x -= y;
+            lr = x;
+            break;
+        case Arithmetic::multiplyAssign:
+            x *= y;
+            lr = x;
+            break;
+        case Arithmetic::divideAssign:
+            x /= y;
+            lr = x;
+            break;
         }
     });
     Extended x = extendedFromFields(a.significand, a.signExponent);
@@ -104,10 +116,22 @@ Pair arithmetic(Arithmetic kind, ExtendedFields a, ExtendedFields b)
     case Arithmetic::subtract: r = x - y; break;
     case Arithmetic::multiply: r = x * y; break;
     case Arithmetic::divide: r = x / y; break;
-    case Arithmetic::addAssign: r = x; r += y; break;
-    case Arithmetic::subtractAssign: r = x; r -= y; break;
-    case Arithmetic::multiplyAssign: r = x; r *= y; break;
-    case Arithmetic::divideAssign: r = x; r /= y; break;
+    case Arithmetic::addAssign:
+        r = x;
+        r += y;
+        break;
+    case Arithmetic::subtractAssign:
+        r = x;
+        r -= y;
+        break;
+    case Arithmetic::multiplyAssign:
+        r = x;
+        r *= y;
+        break;
+    case Arithmetic::divideAssign:
+        r = x;
+        r /= y;
+        break;
     }
     return {ofLongDouble(lr, flags), ofExtended(r)};
 }
@@ -132,7 +156,7 @@ Pair arithmetic(Arithmetic kind, ExtendedFields a, ExtendedFields b)
     Extended x = extendedFromFields(a.significand, a.signExponent);
     Extended y = extendedFromFields(b.significand, b.signExponent);
     resetFpu();
-    bool soft[6] = {x == y, x != y, x < y, x <= y, x > y, x >= y};
+    bool soft[6] = {x == y, x != y, x<y, x <= y, x> y, x >= y};
     uint64_t softwareBits = 0;
     for (int i = 0; i < 6; ++i)
         softwareBits |= static_cast<uint64_t>(soft[i]) << i;

@@ -19,59 +19,59 @@ constexpr uint16_t negative = 0x8000;
 std::vector<ExtendedFields> edgeOperands()
 {
     const ExtendedFields magnitudes[] = {
-        {0, 0},                                     // zero
-        {1, 0},                                     // smallest denormal
-        {3, 0},                                     // three of it: halves to a tie
-        {0x7FFFFFFFFFFFFFFF, 0},                    // largest denormal
-        {0x4000000000000000, 0},                    // half the smallest normal
-        {0x8000000000000000, 0},                    // pseudo-denormal: the smallest normal's value
-        {0xC000000000000001, 0},                    // pseudo-denormal above it
-        {0x8000000000000000, 1},                    // smallest normal
+        {0, 0},                   // zero
+        {1, 0},                   // smallest denormal
+        {3, 0},                   // three of it: halves to a tie
+        {0x7FFFFFFFFFFFFFFF, 0},  // largest denormal
+        {0x4000000000000000, 0},  // half the smallest normal
+        {0x8000000000000000, 0},  // pseudo-denormal: the smallest normal's value
+        {0xC000000000000001, 0},  // pseudo-denormal above it
+        {0x8000000000000000, 1},  // smallest normal
         {0x8000000000000001, 1},
         {0xFFFFFFFFFFFFFFFF, 1},
         {0xFFFFFFFFFFFFFFFE, 1},
-        {0x8000000000000000, 0x3FFE},               // 1/2
-        {0xFFFFFFFFFFFFFFFF, 0x3FFE},               // 1 - 2^-64
-        {0x8000000000000000, 0x3FFF},               // 1
-        {0x8000000000000001, 0x3FFF},               // 1 + 2^-63
+        {0x8000000000000000, 0x3FFE},  // 1/2
+        {0xFFFFFFFFFFFFFFFF, 0x3FFE},  // 1 - 2^-64
+        {0x8000000000000000, 0x3FFF},  // 1
+        {0x8000000000000001, 0x3FFF},  // 1 + 2^-63
         {0x8000000000000003, 0x3FFF},
-        {0xFFFFFFFFFFFFFFFF, 0x3FFF},               // 2 - 2^-63
-        {0xC000000000000000, 0x4000},               // 3
-        {0xA000000000000000, 0x4002},               // 10
-        {0xCCCCCCCCCCCCCCCD, 0x3FFB},               // 0.1 rounded
-        {0xAAAAAAAAAAAAAAAB, 0x3FFD},               // 1/3 rounded
-        {0x8000000000000000, 0x3FBF},               // 2^-64
-        {0x8000000000000000, 0x3FBE},               // 2^-65
-        {0x8000000000000001, 0x3FFF + 63},          // 2^63 + 1
-        {0xFFFFFFFFFFFFFFFF, 0x3FFF + 62},          // 2^63 - 1/2
-        {0x8000000000000000, 0x3FFF + 63},          // 2^63
-        {0x8000000000000000, 0x3FFF + 64},          // 2^64
-        {0xFFFFFFFFFFFFF800, 0x3FFF + 1023},        // largest double
-        {0xFFFFFFFFFFFFFC00, 0x3FFF + 1023},        // largest double + half its ulp
+        {0xFFFFFFFFFFFFFFFF, 0x3FFF},         // 2 - 2^-63
+        {0xC000000000000000, 0x4000},         // 3
+        {0xA000000000000000, 0x4002},         // 10
+        {0xCCCCCCCCCCCCCCCD, 0x3FFB},         // 0.1 rounded
+        {0xAAAAAAAAAAAAAAAB, 0x3FFD},         // 1/3 rounded
+        {0x8000000000000000, 0x3FBF},         // 2^-64
+        {0x8000000000000000, 0x3FBE},         // 2^-65
+        {0x8000000000000001, 0x3FFF + 63},    // 2^63 + 1
+        {0xFFFFFFFFFFFFFFFF, 0x3FFF + 62},    // 2^63 - 1/2
+        {0x8000000000000000, 0x3FFF + 63},    // 2^63
+        {0x8000000000000000, 0x3FFF + 64},    // 2^64
+        {0xFFFFFFFFFFFFF800, 0x3FFF + 1023},  // largest double
+        {0xFFFFFFFFFFFFFC00, 0x3FFF + 1023},  // largest double + half its ulp
         {0xFFFFFFFFFFFFFBFF, 0x3FFF + 1023},
-        {0x8000000000000000, 0x3FFF + 1024},        // 2^1024
-        {0x8000000000000000, 0x3FFF - 1022},        // smallest normal double
-        {0xFFFFFFFFFFFFFFF0, 0x3FFF - 1023},        // just below it, rounds up to it
-        {0xFFFFFFFFFFFFF800, 0x3FFF - 1023},        // largest subnormal double
-        {0x8000000000000000, 0x3FFF - 1074},        // smallest subnormal double
-        {0x8000000000000000, 0x3FFF - 1075},        // half of it: a tie
-        {0xC000000000000000, 0x3FFF - 1074},        // one and a half of it: a tie
-        {0x8000000000000001, 0x3FFF - 1075},        // just above half
+        {0x8000000000000000, 0x3FFF + 1024},  // 2^1024
+        {0x8000000000000000, 0x3FFF - 1022},  // smallest normal double
+        {0xFFFFFFFFFFFFFFF0, 0x3FFF - 1023},  // just below it, rounds up to it
+        {0xFFFFFFFFFFFFF800, 0x3FFF - 1023},  // largest subnormal double
+        {0x8000000000000000, 0x3FFF - 1074},  // smallest subnormal double
+        {0x8000000000000000, 0x3FFF - 1075},  // half of it: a tie
+        {0xC000000000000000, 0x3FFF - 1074},  // one and a half of it: a tie
+        {0x8000000000000001, 0x3FFF - 1075},  // just above half
         {0x8000000000000000, 0x3FFF - 1076},
-        {0xFFFFFFFFFFFFFFFF, 0x7FFE},               // largest normal
+        {0xFFFFFFFFFFFFFFFF, 0x7FFE},  // largest normal
         {0x8000000000000000, 0x7FFE},
-        {0x8000000000000000, 0x7FFF},               // infinity
-        {0xC000000000000000, 0x7FFF},               // quiet NaN (the indefinite's payload)
-        {0xC000000000000001, 0x7FFF},               // quiet NaN
-        {0xFFFFFFFFFFFFFFFF, 0x7FFF},               // quiet NaN, largest payload
-        {0x8000000000000001, 0x7FFF},               // signaling NaN
-        {0xBFFFFFFFFFFFFFFF, 0x7FFF},               // signaling NaN, largest payload
-        {0x0000000000000000, 0x7FFF},               // pseudo-infinity
-        {0x4000000000000000, 0x7FFF},               // pseudo-NaN
-        {0x0000000000000001, 0x7FFF},               // pseudo-NaN
-        {0x4000000000000000, 0x3FFF},               // unnormal
-        {0x0000000000000000, 0x3FFF},               // unnormal zero
-        {0x7FFFFFFFFFFFFFFF, 0x0001},               // unnormal at the smallest exponent
+        {0x8000000000000000, 0x7FFF},  // infinity
+        {0xC000000000000000, 0x7FFF},  // quiet NaN (the indefinite's payload)
+        {0xC000000000000001, 0x7FFF},  // quiet NaN
+        {0xFFFFFFFFFFFFFFFF, 0x7FFF},  // quiet NaN, largest payload
+        {0x8000000000000001, 0x7FFF},  // signaling NaN
+        {0xBFFFFFFFFFFFFFFF, 0x7FFF},  // signaling NaN, largest payload
+        {0x0000000000000000, 0x7FFF},  // pseudo-infinity
+        {0x4000000000000000, 0x7FFF},  // pseudo-NaN
+        {0x0000000000000001, 0x7FFF},  // pseudo-NaN
+        {0x4000000000000000, 0x3FFF},  // unnormal
+        {0x0000000000000000, 0x3FFF},  // unnormal zero
+        {0x7FFFFFFFFFFFFFFF, 0x0001},  // unnormal at the smallest exponent
     };
     std::vector<ExtendedFields> operands;
     for (ExtendedFields m : magnitudes) {
@@ -89,8 +89,8 @@ void expectSame(Operation operation, ExtendedFields a, ExtendedFields b)
 }
 
 const Operation binaryOperations[] = {
-    Operation::add,         Operation::subtract,         Operation::multiply,         Operation::divide,
-    Operation::addReversed, Operation::subtractReversed, Operation::multiplyReversed, Operation::divideReversed,
+    Operation::add,          Operation::subtract,         Operation::multiply,         Operation::divide,
+    Operation::addReversed,  Operation::subtractReversed, Operation::multiplyReversed, Operation::divideReversed,
     Operation::compareQuiet, Operation::compareSignaling,
 };
 
@@ -141,9 +141,15 @@ constexpr uint64_t less = 0, equal = 1, greater = 2, unordered = 3;
 
 const Anchor anchors[] = {
     {Operation::add, one, {top, 0x3FBF}, {top, 0x3FFF, 0x20}, "1 + 2^-64: a tie, kept even"},
-    {Operation::add, {top | 1, 0x3FFF}, {top, 0x3FBF}, {top | 2, 0x3FFF, 0x20},
+    {Operation::add,
+     {top | 1, 0x3FFF},
+     {top, 0x3FBF},
+     {top | 2, 0x3FFF, 0x20},
      "(1 + 2^-63) + 2^-64: a tie, up to even"},
-    {Operation::add, {~0ull, 0x7FFE}, {top, 0x7FBE}, {top, 0x7FFF, 0x28},
+    {Operation::add,
+     {~0ull, 0x7FFE},
+     {top, 0x7FBE},
+     {top, 0x7FFF, 0x28},
      "largest + half its ulp: overflow on the tie"},
     {Operation::subtract, one, {top, 0x3FBE}, {top, 0x3FFF, 0x20}, "1 - 2^-65: a tie below 1, up to 1"},
     {Operation::subtract, one, one, {0, 0, 0}, "x - x is +0"},
@@ -151,11 +157,20 @@ const Anchor anchors[] = {
     {Operation::subtract, {0, 0x8000}, zero, {0, 0x8000, 0}, "-0 - +0 is -0"},
     {Operation::add, {1, 0}, zero, {1, 0, 0x02}, "a denormal plus zero: exact, denormal flag only"},
     {Operation::add, {top, 0}, zero, {top, 1, 0x02}, "a pseudo-denormal comes out normalized"},
-    {Operation::multiply, {top | 1, 0x403E}, {0xC000000000000000, 0x4000}, {0xC000000000000002, 0x403F, 0x20},
+    {Operation::multiply,
+     {top | 1, 0x403E},
+     {0xC000000000000000, 0x4000},
+     {0xC000000000000002, 0x403F, 0x20},
      "(2^63 + 1) * 3: a tie, up to even"},
-    {Operation::multiply, {top | 1, 0x3FFE}, {~1ull, 1}, {top, 1, 0x20},
+    {Operation::multiply,
+     {top | 1, 0x3FFE},
+     {~1ull, 1},
+     {top, 1, 0x20},
      "rounds up to the smallest normal: tiny before rounding, not after: no underflow"},
-    {Operation::multiply, {top, 0x3FFE}, {~0ull, 1}, {top, 1, 0x30},
+    {Operation::multiply,
+     {top, 0x3FFE},
+     {~0ull, 1},
+     {top, 1, 0x30},
      "exactly below the smallest normal, rounded up: underflow"},
     {Operation::multiply, {top, 0x3FFE}, {top, 1}, {0x4000000000000000, 0, 0}, "an exact denormal: no underflow"},
     {Operation::multiply, infinity, zero, {0xC000000000000000, 0xFFFF, 0x01}, "infinity * 0: the indefinite"},
@@ -169,22 +184,43 @@ const Anchor anchors[] = {
     {Operation::divide, zero, zero, {0xC000000000000000, 0xFFFF, 0x01}, "0/0: the indefinite"},
     {Operation::divide, infinity, infinity, {0xC000000000000000, 0xFFFF, 0x01}, "inf/inf: the indefinite"},
     {Operation::add, signalingNan, one, {0xC000000000000001, 0x7FFF, 0x01}, "a signaling NaN is quieted"},
-    {Operation::add, {0x8000000000000005, 0x7FFF}, {0xC000000000000001, 0x7FFF}, {0xC000000000000001, 0x7FFF, 0x01},
+    {Operation::add,
+     {0x8000000000000005, 0x7FFF},
+     {0xC000000000000001, 0x7FFF},
+     {0xC000000000000001, 0x7FFF, 0x01},
      "a signaling and a quiet NaN: the quiet one, whatever the payloads"},
-    {Operation::multiply, {0xC000000000000002, 0xFFFF}, {0xC000000000000003, 0x7FFF}, {0xC000000000000003, 0x7FFF, 0},
+    {Operation::multiply,
+     {0xC000000000000002, 0xFFFF},
+     {0xC000000000000003, 0x7FFF},
+     {0xC000000000000003, 0x7FFF, 0},
      "two quiet NaNs: the larger significand"},
-    {Operation::multiply, {0xC000000000000002, 0xFFFF}, {0xC000000000000002, 0x7FFF}, {0xC000000000000002, 0x7FFF, 0},
+    {Operation::multiply,
+     {0xC000000000000002, 0xFFFF},
+     {0xC000000000000002, 0x7FFF},
+     {0xC000000000000002, 0x7FFF, 0},
      "two quiet NaNs with one significand: the positive one"},
-    {Operation::add, {0x4000000000000000, 0x3FFF}, quietNan, {0xC000000000000000, 0xFFFF, 0x01},
+    {Operation::add,
+     {0x4000000000000000, 0x3FFF},
+     quietNan,
+     {0xC000000000000000, 0xFFFF, 0x01},
      "an unnormal beats a NaN: invalid, the indefinite"},
     {Operation::toDouble, {top | 0x400, 0x3FFF}, {}, {0x3FF0000000000000, 0, 0x20}, "1 + 2^-53: a tie, kept even"},
     {Operation::toDouble, {top | 0xC00, 0x3FFF}, {}, {0x3FF0000000000002, 0, 0x20}, "1 + 3 * 2^-53: a tie, up"},
-    {Operation::toDouble, {0xFFFFFFFFFFFFFC00, 0x43FE}, {}, {0x7FF0000000000000, 0, 0x28},
+    {Operation::toDouble,
+     {0xFFFFFFFFFFFFFC00, 0x43FE},
+     {},
+     {0x7FF0000000000000, 0, 0x28},
      "largest double + half its ulp: overflow on the tie"},
-    {Operation::toDouble, {0xFFFFFFFFFFFFFFF0, 0x3C00}, {}, {0x0010000000000000, 0, 0x20},
+    {Operation::toDouble,
+     {0xFFFFFFFFFFFFFFF0, 0x3C00},
+     {},
+     {0x0010000000000000, 0, 0x20},
      "rounds up to the smallest normal double: no underflow"},
     {Operation::toDouble, {top, 0x3BCC}, {}, {0, 0, 0x30}, "half the smallest subnormal double: a tie, down to 0"},
-    {Operation::toDouble, {0xC000000000000000, 0x3BCD}, {}, {2, 0, 0x30},
+    {Operation::toDouble,
+     {0xC000000000000000, 0x3BCD},
+     {},
+     {2, 0, 0x30},
      "one and a half smallest subnormals: a tie, up to 2"},
     {Operation::toDouble, {0xC000000000000000, 0x3BCC}, {}, {1, 0, 0x30}, "three quarters of it: up to 1"},
     {Operation::toDouble, signalingNan, {}, {0x7FF8000000000000, 0, 0x01}, "a signaling NaN: quieted, invalid"},
@@ -200,7 +236,10 @@ const Anchor anchors[] = {
     {Operation::toWhole, {top, 0xC03E}, {}, {top, 0, 0}, "-2^63 fits"},
     {Operation::toWhole, {top | 1, 0xC03E}, {}, {top, 0, 0x01}, "-2^63 - 1: invalid"},
     {Operation::toWhole, quietNan, {}, {top, 0, 0x01}, "a NaN: invalid"},
-    {Operation::fromDouble, {0x7FF0000000000001, 0}, {}, {0xC000000000000800, 0x7FFF, 0x01},
+    {Operation::fromDouble,
+     {0x7FF0000000000001, 0},
+     {},
+     {0xC000000000000800, 0x7FFF, 0x01},
      "a signaling NaN double: quieted, invalid"},
     {Operation::fromDouble, {1, 0}, {}, {top, 0x3BCD, 0x02}, "the smallest subnormal double: normalized, denormal"},
     {Operation::fromDouble, {0x3FB999999999999A, 0}, {}, {0xCCCCCCCCCCCCD000, 0x3FFB, 0}, "0.1 exactly"},
@@ -228,12 +267,12 @@ TEST(ExtendedAnchors, HandWorkedResultsOnBothUnits)
     for (const Anchor& anchor : anchors) {
         Outcome hardware = hardwareOutcome(anchor.operation, anchor.a, anchor.b);
         Outcome software = softwareOutcome(anchor.operation, anchor.a, anchor.b);
-        EXPECT_EQ(hardware, anchor.expected) << "x87: " << anchor.what << "\n"
-                                             << describeMismatch(anchor.operation, anchor.a, anchor.b, hardware,
-                                                                 anchor.expected);
-        EXPECT_EQ(software, anchor.expected) << "soft: " << anchor.what << "\n"
-                                             << describeMismatch(anchor.operation, anchor.a, anchor.b,
-                                                                 anchor.expected, software);
+        EXPECT_EQ(hardware, anchor.expected)
+            << "x87: " << anchor.what << "\n"
+            << describeMismatch(anchor.operation, anchor.a, anchor.b, hardware, anchor.expected);
+        EXPECT_EQ(software, anchor.expected)
+            << "soft: " << anchor.what << "\n"
+            << describeMismatch(anchor.operation, anchor.a, anchor.b, anchor.expected, software);
     }
 }
 

@@ -38,8 +38,8 @@ void report(const std::string& line)
 int main(int argc, char** argv)
 {
     uint64_t operations = argc > 1 ? std::strtoull(argv[1], nullptr, 0) : 100000000;
-    unsigned threads = argc > 2 ? static_cast<unsigned>(std::strtoul(argv[2], nullptr, 0))
-                                : std::thread::hardware_concurrency();
+    unsigned threads =
+        argc > 2 ? static_cast<unsigned>(std::strtoul(argv[2], nullptr, 0)) : std::thread::hardware_concurrency();
     uint64_t seed = argc > 3 ? std::strtoull(argv[3], nullptr, 0)
                              : static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
     if (threads == 0)
@@ -73,8 +73,7 @@ int main(int argc, char** argv)
         worker.join();
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
-    std::printf("extendedSoak: %" PRIu64 " operations in %.1f s, %.0f operations per second, %" PRIu64
-                " mismatches\n",
+    std::printf("extendedSoak: %" PRIu64 " operations in %.1f s, %.0f operations per second, %" PRIu64 " mismatches\n",
                 operations, seconds, static_cast<double>(operations) / seconds, mismatches.load());
     return mismatches.load() == 0 ? 0 : 1;
 }

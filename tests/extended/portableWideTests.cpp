@@ -62,8 +62,18 @@ void expectSame(Native a, Native b)
 std::vector<Native> edgeValues()
 {
     std::vector<Native> values;
-    const uint64_t halves[] = {0, 1, 2, 0x7FFFFFFF, 0x80000000, 0xFFFFFFFF, 0x100000000, 0x7FFFFFFFFFFFFFFF,
-                               0x8000000000000000, 0xFFFFFFFFFFFFFFFE, 0xFFFFFFFFFFFFFFFF, 0x123456789ABCDEF0};
+    const uint64_t halves[] = {0,
+                               1,
+                               2,
+                               0x7FFFFFFF,
+                               0x80000000,
+                               0xFFFFFFFF,
+                               0x100000000,
+                               0x7FFFFFFFFFFFFFFF,
+                               0x8000000000000000,
+                               0xFFFFFFFFFFFFFFFE,
+                               0xFFFFFFFFFFFFFFFF,
+                               0x123456789ABCDEF0};
     for (uint64_t high : halves)
         for (uint64_t low : halves)
             values.push_back(static_cast<Native>(high) << 64 | low);

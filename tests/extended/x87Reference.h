@@ -35,40 +35,40 @@ inline ExtendedFields fromRegister(const Register& r)
 }
 
 // st(0) = a, st(1) = b, then the operation on st(0), result popped to memory.
-#define X87_BINARY(name, instruction)                                                       \
-    inline SoftResult name(ExtendedFields a, ExtendedFields b)                              \
-    {                                                                                       \
-        Register ra = toRegister(a), rb = toRegister(b), rr{};                              \
-        uint16_t status;                                                                    \
-        asm volatile("fninit\n\t"                                                           \
-                     "fldt %3\n\t"                                                          \
-                     "fldt %2\n\t" instruction "\n\t"                                       \
-                     "fnstsw %%ax\n\t"                                                      \
-                     "fstpt %0\n\t"                                                         \
-                     "fstp %%st(0)"                                                         \
-                     : "=m"(rr), "=a"(status)                                               \
-                     : "m"(ra), "m"(rb)                                                     \
-                     : X87_CLOBBERS);                                            \
-        return softResult(fromRegister(rr), static_cast<uint16_t>(status & exceptionFlags));          \
+#define X87_BINARY(name, instruction)                                                                                  \
+    inline SoftResult name(ExtendedFields a, ExtendedFields b)                                                         \
+    {                                                                                                                  \
+        Register ra = toRegister(a), rb = toRegister(b), rr{};                                                         \
+        uint16_t status;                                                                                               \
+        asm volatile("fninit\n\t"                                                                                      \
+                     "fldt %3\n\t"                                                                                     \
+                     "fldt %2\n\t" instruction "\n\t"                                                                  \
+                     "fnstsw %%ax\n\t"                                                                                 \
+                     "fstpt %0\n\t"                                                                                    \
+                     "fstp %%st(0)"                                                                                    \
+                     : "=m"(rr), "=a"(status)                                                                          \
+                     : "m"(ra), "m"(rb)                                                                                \
+                     : X87_CLOBBERS);                                                                                  \
+        return softResult(fromRegister(rr), static_cast<uint16_t>(status & exceptionFlags));                           \
     }
 
 // The binary forms with a in st(0) and b in st(1); the reversed forms with b
 // in st(0), as a compiler may equally allocate them.
-#define X87_BINARY_REVERSED(name, instruction)                                              \
-    inline SoftResult name(ExtendedFields a, ExtendedFields b)                              \
-    {                                                                                       \
-        Register ra = toRegister(a), rb = toRegister(b), rr{};                              \
-        uint16_t status;                                                                    \
-        asm volatile("fninit\n\t"                                                           \
-                     "fldt %2\n\t"                                                          \
-                     "fldt %3\n\t" instruction "\n\t"                                       \
-                     "fnstsw %%ax\n\t"                                                      \
-                     "fstpt %0\n\t"                                                         \
-                     "fstp %%st(0)"                                                         \
-                     : "=m"(rr), "=a"(status)                                               \
-                     : "m"(ra), "m"(rb)                                                     \
-                     : X87_CLOBBERS);                                            \
-        return softResult(fromRegister(rr), static_cast<uint16_t>(status & exceptionFlags));          \
+#define X87_BINARY_REVERSED(name, instruction)                                                                         \
+    inline SoftResult name(ExtendedFields a, ExtendedFields b)                                                         \
+    {                                                                                                                  \
+        Register ra = toRegister(a), rb = toRegister(b), rr{};                                                         \
+        uint16_t status;                                                                                               \
+        asm volatile("fninit\n\t"                                                                                      \
+                     "fldt %2\n\t"                                                                                     \
+                     "fldt %3\n\t" instruction "\n\t"                                                                  \
+                     "fnstsw %%ax\n\t"                                                                                 \
+                     "fstpt %0\n\t"                                                                                    \
+                     "fstp %%st(0)"                                                                                    \
+                     : "=m"(rr), "=a"(status)                                                                          \
+                     : "m"(ra), "m"(rb)                                                                                \
+                     : X87_CLOBBERS);                                                                                  \
+        return softResult(fromRegister(rr), static_cast<uint16_t>(status & exceptionFlags));                           \
     }
 
 X87_BINARY(add, "fadd %%st(1), %%st")
@@ -101,8 +101,8 @@ inline CompareResult compare(ExtendedFields a, ExtendedFields b, bool quiet)
                      : "=a"(status), "=q"(zero), "=q"(parity), "=q"(carry)
                      : "m"(ra), "m"(rb)
                      : X87_CLOBBERS, "cc");
-    Relation relation = parity ? Relation::unordered
-                        : zero ? Relation::equal
+    Relation relation = parity  ? Relation::unordered
+                        : zero  ? Relation::equal
                         : carry ? Relation::less
                                 : Relation::greater;
     return {relation, static_cast<uint16_t>(status & exceptionFlags)};
@@ -114,10 +114,7 @@ inline DoubleResult toDouble(ExtendedFields x)
     Register rx = toRegister(x);
     uint64_t bits;
     uint16_t status;
-    asm volatile("fninit\n\tfldt %2\n\tfstpl %0\n\tfnstsw %%ax"
-                 : "=m"(bits), "=a"(status)
-                 : "m"(rx)
-                 : X87_CLOBBERS);
+    asm volatile("fninit\n\tfldt %2\n\tfstpl %0\n\tfnstsw %%ax" : "=m"(bits), "=a"(status) : "m"(rx) : X87_CLOBBERS);
     return {bits, static_cast<uint16_t>(status & exceptionFlags)};
 }
 
@@ -126,10 +123,7 @@ inline SoftResult fromDouble(uint64_t bits)
 {
     Register rr{};
     uint16_t status;
-    asm volatile("fninit\n\tfldl %2\n\tfnstsw %%ax\n\tfstpt %0"
-                 : "=m"(rr), "=a"(status)
-                 : "m"(bits)
-                 : X87_CLOBBERS);
+    asm volatile("fninit\n\tfldl %2\n\tfnstsw %%ax\n\tfstpt %0" : "=m"(rr), "=a"(status) : "m"(bits) : X87_CLOBBERS);
     return softResult(fromRegister(rr), static_cast<uint16_t>(status & exceptionFlags));
 }
 
@@ -139,10 +133,7 @@ inline WholeResult toWhole(ExtendedFields x)
     Register rx = toRegister(x);
     int64_t whole;
     uint16_t status;
-    asm volatile("fninit\n\tfldt %2\n\tfistpll %0\n\tfnstsw %%ax"
-                 : "=m"(whole), "=a"(status)
-                 : "m"(rx)
-                 : X87_CLOBBERS);
+    asm volatile("fninit\n\tfldt %2\n\tfistpll %0\n\tfnstsw %%ax" : "=m"(whole), "=a"(status) : "m"(rx) : X87_CLOBBERS);
     return {whole, static_cast<uint16_t>(status & exceptionFlags)};
 }
 
@@ -151,10 +142,7 @@ inline SoftResult fromInt64(int64_t value)
 {
     Register rr{};
     uint16_t status;
-    asm volatile("fninit\n\tfildll %2\n\tfnstsw %%ax\n\tfstpt %0"
-                 : "=m"(rr), "=a"(status)
-                 : "m"(value)
-                 : X87_CLOBBERS);
+    asm volatile("fninit\n\tfildll %2\n\tfnstsw %%ax\n\tfstpt %0" : "=m"(rr), "=a"(status) : "m"(value) : X87_CLOBBERS);
     return softResult(fromRegister(rr), static_cast<uint16_t>(status & exceptionFlags));
 }
 
@@ -162,10 +150,7 @@ inline SoftResult fromInt32(int32_t value)
 {
     Register rr{};
     uint16_t status;
-    asm volatile("fninit\n\tfildl %2\n\tfnstsw %%ax\n\tfstpt %0"
-                 : "=m"(rr), "=a"(status)
-                 : "m"(value)
-                 : X87_CLOBBERS);
+    asm volatile("fninit\n\tfildl %2\n\tfnstsw %%ax\n\tfstpt %0" : "=m"(rr), "=a"(status) : "m"(value) : X87_CLOBBERS);
     return softResult(fromRegister(rr), static_cast<uint16_t>(status & exceptionFlags));
 }
 
@@ -174,10 +159,7 @@ inline uint16_t examine(ExtendedFields x)
 {
     Register rx = toRegister(x);
     uint16_t status;
-    asm volatile("fninit\n\tfldt %1\n\tfxam\n\tfnstsw %%ax\n\tfstp %%st(0)"
-                 : "=a"(status)
-                 : "m"(rx)
-                 : X87_CLOBBERS);
+    asm volatile("fninit\n\tfldt %1\n\tfxam\n\tfnstsw %%ax\n\tfstp %%st(0)" : "=a"(status) : "m"(rx) : X87_CLOBBERS);
     return status & 0x4700;
 }
 
@@ -204,10 +186,7 @@ inline int32_t binaryExponent(ExtendedFields x)
 {
     Register rx = toRegister(x);
     int64_t whole;
-    asm volatile("fninit\n\tfldt %1\n\tfxtract\n\tfstp %%st(0)\n\tfistpll %0"
-                 : "=m"(whole)
-                 : "m"(rx)
-                 : X87_CLOBBERS);
+    asm volatile("fninit\n\tfldt %1\n\tfxtract\n\tfstp %%st(0)\n\tfistpll %0" : "=m"(whole) : "m"(rx) : X87_CLOBBERS);
     return static_cast<int32_t>(whole);
 }
 

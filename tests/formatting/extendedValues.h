@@ -31,8 +31,9 @@ public:
         case 0: return fromField(negative, static_cast<uint32_t>(bits_() % 32767));
         case 1: return fromField(negative, static_cast<uint32_t>(bits_() % 3));
         case 2: return withBinaryExponent(negative, -70 + static_cast<int>(bits_() % 196), bits_());
-        case 3: return withBinaryExponent(negative, -12 + static_cast<int>(bits_() % 50),
-                                          bits_() & ~(~0ull >> (bits_() % 12 + 1)));
+        case 3:
+            return withBinaryExponent(negative, -12 + static_cast<int>(bits_() % 50),
+                                      bits_() & ~(~0ull >> (bits_() % 12 + 1)));
         default: return widenedDouble(negative);
         }
     }

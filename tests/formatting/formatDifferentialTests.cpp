@@ -31,8 +31,7 @@ std::string describe(Extended value)
     std::memcpy(bytes, &value, 10);
     char text[64];
     std::snprintf(text, sizeof text, "%04X:%02X%02X%02X%02X%02X%02X%02X%02X (%.20Lg)", bytes[9] << 8 | bytes[8],
-                  bytes[7], bytes[6], bytes[5], bytes[4], bytes[3], bytes[2], bytes[1], bytes[0],
-                  toLongDouble(value));
+                  bytes[7], bytes[6], bytes[5], bytes[4], bytes[3], bytes[2], bytes[1], bytes[0], toLongDouble(value));
     return text;
 }
 

@@ -8,9 +8,9 @@
 #include <string>
 
 struct ReferenceTrace {
-    int32_t exponent = 0;   // E as the form starts (before a carry raises it)
-    std::string digits;     // positions 0 to 18 before the half-up step
-    std::string text;       // the finished text; the special words leave the rest empty
+    int32_t exponent = 0;  // E as the form starts (before a carry raises it)
+    std::string digits;    // positions 0 to 18 before the half-up step
+    std::string text;      // the finished text; the special words leave the rest empty
 };
 
 ReferenceTrace traceFormatFixed(long double value, int32_t width, int32_t decimals);

@@ -126,7 +126,8 @@ TEST(Syscalls, StartsWithThreadStorageAloneAndTouchesNoFile)
         ++first;
     ASSERT_LT(first, names.size());
     EXPECT_EQ(names[first], "sigaltstack") << "the first call after thread storage is the run-time's own";
-    const std::regex forbidden("brk|mmap|munmap|mprotect|readlink|readlinkat|getrandom|open|openat|access|stat|lstat|newfstatat");
+    const std::regex forbidden(
+        "brk|mmap|munmap|mprotect|readlink|readlinkat|getrandom|open|openat|access|stat|lstat|newfstatat");
     for (const std::string& name : names)
         EXPECT_FALSE(std::regex_match(name, forbidden)) << name;
 }

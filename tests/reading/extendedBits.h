@@ -43,7 +43,6 @@ constexpr ExtendedBits negativeInfinityBits{0xFFFF, 0x8000000000000000};
 inline std::ostream& operator<<(std::ostream& out, const ExtendedBits& bits)
 {
     char text[40];
-    std::snprintf(text, sizeof text, "%04X:%016llX", bits.word,
-                  static_cast<unsigned long long>(bits.significand));
+    std::snprintf(text, sizeof text, "%04X:%016llX", bits.word, static_cast<unsigned long long>(bits.significand));
     return out << text;
 }

@@ -27,6 +27,5 @@ inline ProcessResult runStarted(const std::function<void()>& body, const std::st
 inline void expectOverflowFault(const ProcessResult& result)
 {
     EXPECT_EQ(result.exitStatus, 205);
-    EXPECT_TRUE(std::regex_match(result.output, std::regex("Runtime error 205 at [0-9A-F]{8}\r\n")))
-        << result.output;
+    EXPECT_TRUE(std::regex_match(result.output, std::regex("Runtime error 205 at [0-9A-F]{8}\r\n"))) << result.output;
 }

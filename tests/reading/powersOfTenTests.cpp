@@ -86,31 +86,24 @@ struct TellingEntry {
 };
 
 const TellingEntry tellingEntries[] = {
-    {0, {0x3FFF, 0x8000000000000000}, 0},
-    {27, {0x4058, 0xCECB8F27F4200F3A}, 0},
-    {28, {0x405C, 0x813F3978F8940984}, -1},
-    {30, {0x4062, 0xC9F2C9CD04674EDF}, 1},
-    {32, {0x4069, 0x9DC5ADA82B70B59E}, 1},
-    {480, {0x4639, 0xB83ED8DC0795A262}, -1},
-    {512, {0x46A3, 0xE319A0AEA60E91C7}, 1},
-    {4608, {0x7BCA, 0xAE3511626ED559F0}, -1},
+    {0, {0x3FFF, 0x8000000000000000}, 0},   {27, {0x4058, 0xCECB8F27F4200F3A}, 0},
+    {28, {0x405C, 0x813F3978F8940984}, -1}, {30, {0x4062, 0xC9F2C9CD04674EDF}, 1},
+    {32, {0x4069, 0x9DC5ADA82B70B59E}, 1},  {480, {0x4639, 0xB83ED8DC0795A262}, -1},
+    {512, {0x46A3, 0xE319A0AEA60E91C7}, 1}, {4608, {0x7BCA, 0xAE3511626ED559F0}, -1},
 };
 
 TEST(PowersOfTen, TellingEntriesHaveTheirPublishedBitsAndDirection)
 {
     std::vector<TableEntry> entries = allEntries();
     for (const TellingEntry& row : tellingEntries) {
-        auto found = std::find_if(entries.begin(), entries.end(),
-                                  [&](const TableEntry& e) { return e.power == row.power; });
+        auto found =
+            std::find_if(entries.begin(), entries.end(), [&](const TableEntry& e) { return e.power == row.power; });
         ASSERT_NE(found, entries.end()) << "10^" << row.power;
         EXPECT_EQ(bitsOf(found->stored), row.bits) << "10^" << row.power;
         EXPECT_EQ(nearestByIntegers(row.power).direction, row.direction) << "10^" << row.power;
     }
 }
 
-TEST(PowersOfTen, InfinityBesideTheTable)
-{
-    EXPECT_EQ(bitsOf(positiveInfinity), positiveInfinityBits);
-}
+TEST(PowersOfTen, InfinityBesideTheTable) { EXPECT_EQ(bitsOf(positiveInfinity), positiveInfinityBits); }
 
 }  // namespace

@@ -91,13 +91,19 @@ std::vector<StreamCase> streamCases()
         {"byte 255 alone", "\xff\n", 0, anyBits, 106, "\n"},
         {"exclamation mark is a token character", "12!\n", 0, anyBits, 106, "\n"},
         {"end of input ends token", "12", 0, twelve, 0, ""},
-        {"mark ends token", "12\x1a" "34\n", 0, twelve, 0, ""},
+        {"mark ends token",
+         "12\x1a"
+         "34\n",
+         0, twelve, 0, ""},
         {"overlong token", ones70 + "\n", 0, modelOf(ones70.substr(0, 64)), 0, "111111\n"},
         {"64 characters with exponent", digits62 + "E5\n", 0, modelOf(digits62 + "E5"), 0, "\n"},
         {"65 characters with exponent", digits63 + "E5\n", 0, anyBits, 106, "5\n"},
         {"empty input", "", 0, positiveZeroBits, 0, ""},
         {"only blanks", "  \r\n\n\t", 0, positiveZeroBits, 0, ""},
-        {"mark before number", "  \x1a" "42\n", 0, positiveZeroBits, 0, ""},
+        {"mark before number",
+         "  \x1a"
+         "42\n",
+         0, positiveZeroBits, 0, ""},
         {"empty input keeps pending code", "", 7, positiveZeroBits, 7, ""},
         {"mark keeps pending code", "\x1a", 7, positiveZeroBits, 7, ""},
         {"reads with a code pending", "42\n", 7, fortyTwo, 7, "\n"},
@@ -157,18 +163,21 @@ TEST(ReadReal, StreamNotOpenForInputReadsAsZeroWith104)
 
 TEST(ReadReal, SkipBlanksStopsBeforeTokenCharactersAndAtTheEnd)
 {
-    ProcessResult result = runChild({"\r\n \x7f" "9 \n"}, [] {
-        startProgram();
-        std::string report;
-        for (int i = 0; i < 3; ++i) {
-            report += skipBlanks(inputStream) ? "end" : "-";
-            StreamChar c = readChar(inputStream);
-            if (!c.atEnd)
-                report += static_cast<char>(c.ch);
-        }
-        if (write(1, report.data(), report.size()) != static_cast<ssize_t>(report.size()))
-            _exit(3);
-    });
+    ProcessResult result =
+        runChild({"\r\n \x7f"
+                  "9 \n"},
+                 [] {
+                     startProgram();
+                     std::string report;
+                     for (int i = 0; i < 3; ++i) {
+                         report += skipBlanks(inputStream) ? "end" : "-";
+                         StreamChar c = readChar(inputStream);
+                         if (!c.atEnd)
+                             report += static_cast<char>(c.ch);
+                     }
+                     if (write(1, report.data(), report.size()) != static_cast<ssize_t>(report.size()))
+                         _exit(3);
+                 });
     EXPECT_EQ(result.output, "-\x7f-9end");
 }
 

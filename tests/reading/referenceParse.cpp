@@ -69,8 +69,7 @@ Syntax step(Syntax state, unsigned char c, Scan& scan)
             return Syntax::exponentDigits;
         }
         return state == Syntax::exponentDigits && c == 0 ? Syntax::done : Syntax::stuck;
-    default:
-        return Syntax::stuck;
+    default: return Syntax::stuck;
     }
 }
 
@@ -89,7 +88,7 @@ int64_t decimalExponent(const Scan& scan)
     mpz_sub_ui(e, e, scan.fractionDigits);
     int64_t held = mpz_cmp_si(e, exponentLimit) >= 0    ? exponentLimit
                    : mpz_cmp_si(e, -exponentLimit) <= 0 ? -exponentLimit
-                                                         : mpz_get_si(e);
+                                                        : mpz_get_si(e);
     mpz_clear(e);
     return held;
 }

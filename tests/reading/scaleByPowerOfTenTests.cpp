@@ -54,12 +54,16 @@ TEST(ScaleByPowerOfTen, StoredPowersPutTheseResultsOneUnitOffTheNearest)
 }
 
 const ExtendedBits anyValues[] = {
-    positiveZeroBits, negativeZeroBits, one, minusOne,
-    {0x0000, 1},                              // least subnormal
-    {0x7FFE, 0xFFFFFFFFFFFFFFFF},             // largest finite
+    positiveZeroBits,
+    negativeZeroBits,
+    one,
+    minusOne,
+    {0x0000, 1},                   // least subnormal
+    {0x7FFE, 0xFFFFFFFFFFFFFFFF},  // largest finite
     {0xC123, 0x9D0C9D9F94401D03},
-    positiveInfinityBits, negativeInfinityBits,
-    {0x7FFF, 0xC000000000000123},             // quiet NaN with a payload
+    positiveInfinityBits,
+    negativeInfinityBits,
+    {0x7FFF, 0xC000000000000123},  // quiet NaN with a payload
 };
 
 TEST(ScaleByPowerOfTen, ZeroExponentReturnsTheValueBitForBit)
@@ -74,11 +78,9 @@ TEST(ScaleByPowerOfTen, ExponentsPastTheLimitGiveInfinityOrPositiveZeroWithoutFa
     SystemFpu fpu;
     for (ExtendedBits value : {positiveZeroBits, negativeZeroBits, one, minusOne, negativeInfinityBits}) {
         for (int32_t e : {5120, 5121, 65536, INT_MAX})
-            EXPECT_EQ(bitsOf(scaleByPowerOfTen(extendedOf(value), e)), positiveInfinityBits)
-                << value << " e = " << e;
+            EXPECT_EQ(bitsOf(scaleByPowerOfTen(extendedOf(value), e)), positiveInfinityBits) << value << " e = " << e;
         for (int32_t e : {-5120, -5121, -65536, INT_MIN + 1, INT_MIN})
-            EXPECT_EQ(bitsOf(scaleByPowerOfTen(extendedOf(value), e)), positiveZeroBits)
-                << value << " e = " << e;
+            EXPECT_EQ(bitsOf(scaleByPowerOfTen(extendedOf(value), e)), positiveZeroBits) << value << " e = " << e;
     }
     EXPECT_FALSE(SystemFpu::overflowed());
 }
@@ -107,16 +109,15 @@ TEST(ScaleByPowerOfTen, OverflowJustBelowTheLimitRaisesTheFlag)
 
 TEST(ScaleByPowerOfTen, OverflowJustBelowTheLimitEndsTheRunWithError205)
 {
-    expectOverflowFault(runStarted([] {
-        keepValue(scaleByPowerOfTen(1, 5119));
-    }));
+    expectOverflowFault(runStarted([] { keepValue(scaleByPowerOfTen(1, 5119)); }));
 }
 
 TEST(ScaleByPowerOfTen, EveryExponentMatchesTheModel)
 {
     SystemFpu fpu;
     const ExtendedBits values[] = {
-        one, minusOne,
+        one,
+        minusOne,
         {0x403D, 0xFB476298ED33619C},  // 9053274617910243534, 19 digits
         {0x403E, 0xFFFFFFFFFFFFFFFF},  // 2^64 - 1
         {0x40D1, 0xABCDEF0123456789},  // a 64-digit accumulator

@@ -21,8 +21,8 @@ TEST(FormatErrorLine, NumberInThreeColumnsAddressInEightHexDigits)
         const char* line;
     };
     const Case cases[] = {
-        {106, 0x2A10, "Runtime error 106 at 00002A10"}, {42, 0x2A10, "Runtime error  42 at 00002A10"},
-        {5, 0x2A10, "Runtime error   5 at 00002A10"},   {205, 0xF00C, "Runtime error 205 at 0000F00C"},
+        {106, 0x2A10, "Runtime error 106 at 00002A10"},     {42, 0x2A10, "Runtime error  42 at 00002A10"},
+        {5, 0x2A10, "Runtime error   5 at 00002A10"},       {205, 0xF00C, "Runtime error 205 at 0000F00C"},
         {255, 0xFFFFFFFF, "Runtime error 255 at FFFFFFFF"}, {0, 1, "Runtime error   0 at 00000001"},
         {170, 0xABCDEF01, "Runtime error 170 at ABCDEF01"},
     };

@@ -48,9 +48,6 @@ TEST(FaultAddress, ImagePlacement)
 }
 
 // An empty image holds no address.
-TEST(FaultAddress, EmptyImage)
-{
-    EXPECT_EQ(faultAddress(imageStart, context, imageStart, 0), context);
-}
+TEST(FaultAddress, EmptyImage) { EXPECT_EQ(faultAddress(imageStart, context, imageStart, 0), context); }
 
 }  // namespace

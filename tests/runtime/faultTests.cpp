@@ -84,8 +84,7 @@ TEST_P(ProcessorFault, EndsWithItsRunTimeError)
         fault();
         _exit(99);
     });
-    const std::regex expected("SK Runtime error " + std::to_string(GetParam().number) +
-                              " at [0-9A-F]{8}\r\n");
+    const std::regex expected("SK Runtime error " + std::to_string(GetParam().number) + " at [0-9A-F]{8}\r\n");
     EXPECT_TRUE(std::regex_match(result.output, expected)) << result.output;
     EXPECT_EQ(result.exitStatus, GetParam().number);
     EXPECT_EQ(result.errors, "");

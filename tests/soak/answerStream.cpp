@@ -9,8 +9,7 @@ bool isBlank(char c) { return static_cast<unsigned char>(c) <= 32; }
 
 }  // namespace
 
-AnswerStream::AnswerStream(const std::string& bytes)
-    : bytes_(bytes), end_(bytes.find(endOfInputMark))
+AnswerStream::AnswerStream(const std::string& bytes) : bytes_(bytes), end_(bytes.find(endOfInputMark))
 {
     if (end_ == std::string::npos)
         end_ = bytes.size();

@@ -39,8 +39,8 @@ StoredProduct storeProduct(const double* factors, int32_t count)
     mpfr_set_d(product.x, factors[0], MPFR_RNDN);
     for (int32_t step = 1; step < count; ++step) {
         mpfr_set_d(factor.x, factors[step], MPFR_RNDN);
-        bool infinityTimesZero = (mpfr_inf_p(product.x) && mpfr_zero_p(factor.x)) ||
-                                 (mpfr_zero_p(product.x) && mpfr_inf_p(factor.x));
+        bool infinityTimesZero =
+            (mpfr_inf_p(product.x) && mpfr_zero_p(factor.x)) || (mpfr_zero_p(product.x) && mpfr_inf_p(factor.x));
         if (infinityTimesZero)
             return {invalidError, step, 0};
         mpfr_mul(product.x, product.x, factor.x, MPFR_RNDN);

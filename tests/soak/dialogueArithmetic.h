@@ -17,9 +17,9 @@ struct StoredDouble {
 StoredDouble storeAsDouble(ExtendedBits value);
 
 struct StoredProduct {
-    int32_t error;         // 0, 207 (infinity times zero) or 205 (beyond double at the store)
-    int32_t failingStep;   // with 207: the multiplication that raised it, from 1
-    double value;          // the double stored when error is 0
+    int32_t error;        // 0, 207 (infinity times zero) or 205 (beyond double at the store)
+    int32_t failingStep;  // with 207: the multiplication that raised it, from 1
+    double value;         // the double stored when error is 0
 };
 
 // ((factors[0] · factors[1]) · factors[2]) …, each step rounded to Extended.

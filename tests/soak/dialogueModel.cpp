@@ -59,8 +59,8 @@ private:
             ReferenceResult parsed = referenceParse(token.text.c_str());
             // An overflow in the scaling faults there, before the sign is applied.
             if (parsed.errorPosition == 0 && parsed.overflow)
-                return fail(overflowError, std::string(name) + " 205 scaling" +
-                                               (token.text.find('-') == 0 ? " -" : " +"));
+                return fail(overflowError,
+                            std::string(name) + " 205 scaling" + (token.text.find('-') == 0 ? " -" : " +"));
             number = parsed.errorPosition == 0;
             if (number)
                 value = parsed.bits;

@@ -49,7 +49,8 @@ int exportDialogues(const SoakOptions& options, const std::string& folder)
     std::filesystem::create_directories(folder);
     for (uint64_t i = 0; i < options.count; ++i) {
         uint64_t dialogue = options.first + i;
-        std::ofstream(dialoguePath(folder, dialogue, ".in"), std::ios::binary) << randomDialogue(options.seed, dialogue);
+        std::ofstream(dialoguePath(folder, dialogue, ".in"), std::ios::binary)
+            << randomDialogue(options.seed, dialogue);
     }
     return 0;
 }

@@ -12,10 +12,10 @@
 enum class RunMode { file, pipe, packets };
 
 struct ProgramRun {
-    std::string output;   // every byte written to standard output
-    std::string errors;   // every byte written to standard error
-    int status = -1;      // the exit status, -1 when the run ended otherwise
-    int signal = 0;       // the signal that ended it
+    std::string output;  // every byte written to standard output
+    std::string errors;  // every byte written to standard error
+    int status = -1;     // the exit status, -1 when the run ended otherwise
+    int signal = 0;      // the signal that ended it
     bool timedOut = false;
     std::string trouble;  // why the run could not be made at all
 };

@@ -63,8 +63,8 @@ std::string printedDouble(Random& random)
 // Halves of the last printed digit and of the last bit, in the forms a user types.
 std::string tie(Random& random)
 {
-    static const char* const ties[] = {"0.125", "0.005", "0.015", "2.675", "1.005", "0.375", "-0.125", "0.045",
-                                       "1.125", "99.995", "999.995", "0.0050000000000000001"};
+    static const char* const ties[] = {"0.125",  "0.005", "0.015", "2.675",  "1.005",   "0.375",
+                                       "-0.125", "0.045", "1.125", "99.995", "999.995", "0.0050000000000000001"};
     if (chance(random, 50))
         return ties[below(random, sizeof ties / sizeof ties[0])];
     return sign(random) + std::to_string(below(random, 1000)) + "." + digits(random, 2) + "5";
@@ -72,14 +72,48 @@ std::string tie(Random& random)
 
 std::string limit(Random& random)
 {
-    static const char* const limits[] = {
-        "4.9e-324", "2.4703282292062327e-324", "2.4703282292062328e-324", "2.2250738585072014e-308",
-        "2.2250738585072009e-308", "1e-310", "1e-320", "1e-400", "1e-5000", "1E-5120", "-1e-400",
-        "1.7976931348623157e308", "1.7976931348623158e308", "1.7976931348623159e308", "1e308", "1e309",
-        "1e400", "-1e400", "1e4932", "1.18973149535723176e4932", "1.18973149535723177e4932", "1e4933",
-        "1e5000", "-1e5000", "1E5119", "1e5120", "-1e5120", "0e5120", "E5120", "1e99999", "1e99999999999",
-        "1e-99999999999", "1329227995784915872903807060280344576", "1.329227995784916e36", "1e36", "1e35",
-        "1e12", "1e-12", "1e154", "1e155", "1e-160", "1e-108"};
+    static const char* const limits[] = {"4.9e-324",
+                                         "2.4703282292062327e-324",
+                                         "2.4703282292062328e-324",
+                                         "2.2250738585072014e-308",
+                                         "2.2250738585072009e-308",
+                                         "1e-310",
+                                         "1e-320",
+                                         "1e-400",
+                                         "1e-5000",
+                                         "1E-5120",
+                                         "-1e-400",
+                                         "1.7976931348623157e308",
+                                         "1.7976931348623158e308",
+                                         "1.7976931348623159e308",
+                                         "1e308",
+                                         "1e309",
+                                         "1e400",
+                                         "-1e400",
+                                         "1e4932",
+                                         "1.18973149535723176e4932",
+                                         "1.18973149535723177e4932",
+                                         "1e4933",
+                                         "1e5000",
+                                         "-1e5000",
+                                         "1E5119",
+                                         "1e5120",
+                                         "-1e5120",
+                                         "0e5120",
+                                         "E5120",
+                                         "1e99999",
+                                         "1e99999999999",
+                                         "1e-99999999999",
+                                         "1329227995784915872903807060280344576",
+                                         "1.329227995784916e36",
+                                         "1e36",
+                                         "1e35",
+                                         "1e12",
+                                         "1e-12",
+                                         "1e154",
+                                         "1e155",
+                                         "1e-160",
+                                         "1e-108"};
     return limits[below(random, sizeof limits / sizeof limits[0])];
 }
 
@@ -100,9 +134,9 @@ std::string longDigits(Random& random)
 // Mostly no number; a character put into a number may still leave one.
 std::string noNumber(Random& random)
 {
-    static const char* const texts[] = {"abc", "1e", "1E+", "+", "-", "1.2.3", "1e5x", "--1", "1,5", "e",
-                                        "1E5.0", "+-1", "1e--5", "..", "0x10", "inf", "NaN", "1e5e5", "12abc",
-                                        "\xe2\x82\xac", "1\x80"};
+    static const char* const texts[] = {"abc",  "1e",  "1E+", "+",     "-",     "1.2.3",        "1e5x",
+                                        "--1",  "1,5", "e",   "1E5.0", "+-1",   "1e--5",        "..",
+                                        "0x10", "inf", "NaN", "1e5e5", "12abc", "\xe2\x82\xac", "1\x80"};
     int pick = below(random, 10);
     if (pick < 6)
         return texts[below(random, sizeof texts / sizeof texts[0])];

@@ -9,10 +9,11 @@ namespace {
 
 [[noreturn]] void usage()
 {
-    std::fprintf(stderr, "usage: dialogueSoak [--count N] [--seed S] [--first I] [--mode file|pipe|packets|both|all] "
-                         "[--jobs J] [--show K] [--save DIR] [--timeout MS] [--retry-on TEXT] -- COMMAND...\n"
-                         "       dialogueSoak --corpus FILE\n"
-                         "       dialogueSoak [--count N] [--seed S] [--first I] [--mode M] --export DIR | --judge DIR\n");
+    std::fprintf(stderr,
+                 "usage: dialogueSoak [--count N] [--seed S] [--first I] [--mode file|pipe|packets|both|all] "
+                 "[--jobs J] [--show K] [--save DIR] [--timeout MS] [--retry-on TEXT] -- COMMAND...\n"
+                 "       dialogueSoak --corpus FILE\n"
+                 "       dialogueSoak [--count N] [--seed S] [--first I] [--mode M] --export DIR | --judge DIR\n");
     std::exit(2);
 }
 
@@ -76,4 +77,3 @@ const char* modeName(RunMode mode)
 {
     return mode == RunMode::file ? "file" : mode == RunMode::pipe ? "pipe" : "packets";
 }
-

@@ -47,34 +47,42 @@ TEST_P(ReadLineCase, ConsumesExactlyOneLine)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    LineEnds, ReadLineCase,
-    testing::Values(LineCase{"lone CR is no line end", "12\r34\nab", "ab|"},
-                    LineCase{"CR LF", "12\r\n34", "34|"},
-                    LineCase{"LF", "12\nx", "x|"},
-                    LineCase{"CR as last byte", "12\r", "|"},
-                    LineCase{"CR then end mark", std::string("12\r\x1a" "34\n", 7), "|"},
-                    LineCase{"end mark mid-line", std::string("12\x1a" "34\nab", 8), "|"},
-                    LineCase{"empty input", "", "|"},
-                    LineCase{"CR CR LF", "1\r\r\nz", "z|"}),
-    [](const testing::TestParamInfo<LineCase>& info) {
-        std::string name = info.param.name;
-        for (char& ch : name)
-            if (!isalnum(static_cast<unsigned char>(ch)))
-                ch = '_';
-        return name;
-    });
+INSTANTIATE_TEST_SUITE_P(LineEnds, ReadLineCase,
+                         testing::Values(LineCase{"lone CR is no line end", "12\r34\nab", "ab|"},
+                                         LineCase{"CR LF", "12\r\n34", "34|"}, LineCase{"LF", "12\nx", "x|"},
+                                         LineCase{"CR as last byte", "12\r", "|"},
+                                         LineCase{"CR then end mark",
+                                                  std::string("12\r\x1a"
+                                                              "34\n",
+                                                              7),
+                                                  "|"},
+                                         LineCase{"end mark mid-line",
+                                                  std::string("12\x1a"
+                                                              "34\nab",
+                                                              8),
+                                                  "|"},
+                                         LineCase{"empty input", "", "|"}, LineCase{"CR CR LF", "1\r\r\nz", "z|"}),
+                         [](const testing::TestParamInfo<LineCase>& info) {
+                             std::string name = info.param.name;
+                             for (char& ch : name)
+                                 if (!isalnum(static_cast<unsigned char>(ch)))
+                                     ch = '_';
+                             return name;
+                         });
 
 TEST(ReadChar, EndMarkStopsEveryLaterRead)
 {
-    ProcessResult result = runChild({std::string("12\x1a" "34\n", 6)}, [] {
-        std::string seen;
-        for (int i = 0; i < 5; ++i) {
-            StreamChar c = readChar(inputStream);
-            seen += c.atEnd ? '|' : static_cast<char>(c.ch);
-        }
-        report(seen + " cursor " + std::to_string(inputStream.cursor));
-    });
+    ProcessResult result = runChild({std::string("12\x1a"
+                                                 "34\n",
+                                                 6)},
+                                    [] {
+                                        std::string seen;
+                                        for (int i = 0; i < 5; ++i) {
+                                            StreamChar c = readChar(inputStream);
+                                            seen += c.atEnd ? '|' : static_cast<char>(c.ch);
+                                        }
+                                        report(seen + " cursor " + std::to_string(inputStream.cursor));
+                                    });
     EXPECT_EQ(result.errors, "12||| cursor 2\n");
 }
 

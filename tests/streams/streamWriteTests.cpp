@@ -60,8 +60,9 @@ TEST(WriteString, RightAlignsAndNeverCuts)
         int32_t width;
         std::string expected;
     };
-    const Case cases[] = {{5, " abcd"}, {200, std::string(196, ' ') + "abcd"}, {2, "abcd"},
-                          {0, "abcd"}, {-7, "abcd"}, {4, "abcd"},
+    const Case cases[] = {{5, " abcd"},        {200, std::string(196, ' ') + "abcd"},
+                          {2, "abcd"},         {0, "abcd"},
+                          {-7, "abcd"},        {4, "abcd"},
                           {INT32_MIN, "abcd"}, {INT32_MIN + 3, "abcd"}};
     for (const Case& c : cases) {
         int32_t width = c.width;
@@ -95,8 +96,7 @@ void replaceOutput(const char* path, int flags)
 
 TEST(WriteBytes, FailuresRecordTheirCode)
 {
-    EXPECT_EQ(writeToBrokenOutput([] { replaceOutput("/dev/full", O_WRONLY); }, 2).errors,
-              "code 28 held 0\n")
+    EXPECT_EQ(writeToBrokenOutput([] { replaceOutput("/dev/full", O_WRONLY); }, 2).errors, "code 28 held 0\n")
         << "a character device hands over every statement; ENOSPC, bytes dropped";
     EXPECT_EQ(writeToBrokenOutput(
                   [] {
@@ -108,8 +108,7 @@ TEST(WriteBytes, FailuresRecordTheirCode)
               "code 32 held 0\n")
         << "a pipe with no reader: EPIPE, the rest of the call dropped";
     EXPECT_EQ(writeToBrokenOutput([] { close(1); }, 2).errors, "code 105 held 0\n");
-    EXPECT_EQ(writeToBrokenOutput([] { replaceOutput("/", O_RDONLY | O_DIRECTORY); }, 2).errors,
-              "code 105 held 0\n")
+    EXPECT_EQ(writeToBrokenOutput([] { replaceOutput("/", O_RDONLY | O_DIRECTORY); }, 2).errors, "code 105 held 0\n")
         << "a handle of undetermined kind";
 }
 

@@ -30,8 +30,7 @@
 // lets the run go on; the run then ends normally, having written "handled".
 constexpr DWORD handledCode = 0xE0001234;
 
-extern "C" [[gnu::used]] EXCEPTION_DISPOSITION NTAPI resumeHandledCode(EXCEPTION_RECORD* record, void*, CONTEXT*,
-                                                                       void*)
+extern "C" [[gnu::used]] EXCEPTION_DISPOSITION NTAPI resumeHandledCode(EXCEPTION_RECORD* record, void*, CONTEXT*, void*)
 {
     bool ours = record->ExceptionCode == handledCode && (record->ExceptionFlags & EXCEPTION_UNWIND) == 0;
     return ours ? ExceptionContinueExecution : ExceptionContinueSearch;
@@ -151,12 +150,8 @@ int main(int, char** arguments)
     }
     volatile int zero = 0;
     switch (readChar(inputStream).ch) {
-    case 'a':
-        *reinterpret_cast<volatile int*>(static_cast<uintptr_t>(zero)) = 1;
-        break;
-    case 's':
-        zero = descend(1, zero);
-        break;
+    case 'a': *reinterpret_cast<volatile int*>(static_cast<uintptr_t>(zero)) = 1; break;
+    case 's': zero = descend(1, zero); break;
     case 'z': {
         Extended one = 1;
         Extended none = zero;
@@ -166,164 +161,80 @@ int main(int, char** arguments)
         break;
     }
 #if defined(__x86_64__) || defined(__i386__)
-    case 'd':
-        zero = 7 / zero;
-        break;
-    case 'b':
-        asm volatile("int3");
-        break;
-    case 'p':
-        asm volatile("hlt");
-        break;
+    case 'd': zero = 7 / zero; break;
+    case 'b': asm volatile("int3"); break;
+    case 'p': asm volatile("hlt"); break;
 #elif defined(__aarch64__)
-    case 'b':
-        asm volatile("brk #0");
-        break;
-    case 'p':
-        asm volatile("msr sctlr_el1, xzr");
-        break;
+    case 'b': asm volatile("brk #0"); break;
+    case 'p': asm volatile("msr sctlr_el1, xzr"); break;
     // The op1 = 3 system instructions that still trap at EL0 under Linux:
     // masking interrupts, the physical timer, the cycle counter.
-    case 'i':
-        asm volatile("msr daifset, #2");
-        break;
-    case 't':
-        asm volatile("mrs x0, cntp_ctl_el0" : : : "x0");
-        break;
-    case 'c':
-        asm volatile("mrs x0, pmccntr_el0" : : : "x0");
-        break;
+    case 'i': asm volatile("msr daifset, #2"); break;
+    case 't': asm volatile("mrs x0, cntp_ctl_el0" : : : "x0"); break;
+    case 'c': asm volatile("mrs x0, pmccntr_el0" : : : "x0"); break;
 #elif defined(__riscv)
-    case 'b':
-        asm volatile("ebreak");
-        break;
-    case 'p':
-        asm volatile("csrw sstatus, zero");
-        break;
+    case 'b': asm volatile("ebreak"); break;
+    case 'p': asm volatile("csrw sstatus, zero"); break;
 #elif defined(__arm__)
     // No division instruction on these cores: libgcc's division by zero
     // raises SIGFPE itself, a sent signal.
-    case 'd':
-        zero = 7 / zero;
-        break;
-    case 'b':
-        asm volatile("bkpt #0");
-        break;
-    case 'p':
-        asm volatile("mrc p15, 0, r0, c1, c0, 0" : : : "r0");
-        break;
+    case 'd': zero = 7 / zero; break;
+    case 'b': asm volatile("bkpt #0"); break;
+    case 'p': asm volatile("mrc p15, 0, r0, c1, c0, 0" : : : "r0"); break;
     // The thread pointer as glibc reads it, and then a privileged one.
-    case 'g':
-        asm volatile("mrc p15, 0, r0, c13, c0, 3\n\tmrs r0, spsr" : : : "r0");
-        break;
+    case 'g': asm volatile("mrc p15, 0, r0, c13, c0, 3\n\tmrs r0, spsr" : : : "r0"); break;
     // vmrs r0, fpexc, a floating-point system register of PL1's (qemu:
     // ILL_ILLOPN), in the ARM set on armel, in Thumb-2 on armhf. Its word,
     // since the soft-float assembler takes no VFP instruction.
-    case 'x':
-        asm volatile(".inst 0xEEF80A10" : : : "r0");
-        break;
+    case 'x': asm volatile(".inst 0xEEF80A10" : : : "r0"); break;
 #elif defined(__mips__)
     // gcc checks the divisor with a trap instruction (teq, code 7).
-    case 'd':
-        zero = 7 / zero;
-        break;
-    case 'b':
-        asm volatile("break");
-        break;
-    case 'p':
-        asm volatile("mfc0 $2, $12" : : : "$2");
-        break;
-    case 'k':
-        asm volatile("cache 0x14, 0($29)");
-        break;
+    case 'd': zero = 7 / zero; break;
+    case 'b': asm volatile("break"); break;
+    case 'p': asm volatile("mfc0 $2, $12" : : : "$2"); break;
+    case 'k': asm volatile("cache 0x14, 0($29)"); break;
     // In a branch's delay slot, reported at the branch.
-    case 'x':
-        asm volatile(".set push\n\t.set noreorder\n\tb 1f\n\tmfc0 $2, $12\n1:\n\t.set pop" : : : "$2");
-        break;
+    case 'x': asm volatile(".set push\n\t.set noreorder\n\tb 1f\n\tmfc0 $2, $12\n1:\n\t.set pop" : : : "$2"); break;
 #elif defined(__powerpc__)
-    case 'b':
-        asm volatile("trap");
-        break;
-    case 'p':
-        asm volatile("mfmsr 3" : : : "r3");
-        break;
+    case 'b': asm volatile("trap"); break;
+    case 'p': asm volatile("mfmsr 3" : : : "r3"); break;
     // A register of the system's: SRR0.
-    case 'g':
-        asm volatile("mfspr 3, 26" : : : "r3");
-        break;
+    case 'g': asm volatile("mfspr 3, 26" : : : "r3"); break;
     // rfscv, which qemu does not implement: ILL_ILLOPC. Its word, since
     // the assembler's default processor lacks it.
-    case 'x':
-        asm volatile(".long 0x4C0000A4");
-        break;
+    case 'x': asm volatile(".long 0x4C0000A4"); break;
 #elif defined(__sparc__)
-    case 'p':
-        asm volatile("rdpr %%pstate, %%g1" : : : "g1");
-        break;
-    case 'g':
-        asm volatile("wrpr %%g0, 0, %%pil" : : : "memory");
-        break;
+    case 'p': asm volatile("rdpr %%pstate, %%g1" : : : "g1"); break;
+    case 'g': asm volatile("wrpr %%g0, 0, %%pil" : : : "memory"); break;
     // rdhpr %hpstate, %g1, a hyperprivileged register. Its word, since the
     // assembler's default processor lacks it.
-    case 'x':
-        asm volatile(".word 0x83480000" : : : "g1");
-        break;
+    case 'x': asm volatile(".word 0x83480000" : : : "g1"); break;
 #elif defined(__m68k__)
-    case 'd':
-        zero = 7 / zero;
-        break;
-    case 'b':
-        asm volatile("trap #15");
-        break;
+    case 'd': zero = 7 / zero; break;
+    case 'b': asm volatile("trap #15"); break;
     // Not the status register's moves: qemu-m68k aborts on them.
-    case 'p':
-        asm volatile("reset");
-        break;
-    case 'g':
-        asm volatile("movec %%cacr, %%d0" : : : "d0");
-        break;
+    case 'p': asm volatile("reset"); break;
+    case 'g': asm volatile("movec %%cacr, %%d0" : : : "d0"); break;
     // cinva %bc, the 68040's caches. Its halfword, since the assembler's
     // default processor, the 68020, lacks it.
-    case 'x':
-        asm volatile(".short 0xF4D8");
-        break;
+    case 'x': asm volatile(".short 0xF4D8"); break;
 #elif defined(__hppa__)
-    case 'd':
-        zero = 7 / zero;
-        break;
-    case 'b':
-        asm volatile("break 4, 8");
-        break;
-    case 'p':
-        asm volatile("rsm 0, %%r0" : : : "memory");
-        break;
+    case 'd': zero = 7 / zero; break;
+    case 'b': asm volatile("break 4, 8"); break;
+    case 'p': asm volatile("rsm 0, %%r0" : : : "memory"); break;
     // A control register of the system's: ILL_PRVREG.
-    case 'g':
-        asm volatile("mfctl %%cr24, %%r1" : : : "r1");
-        break;
+    case 'g': asm volatile("mfctl %%cr24, %%r1" : : : "r1"); break;
 #elif defined(__s390x__)
-    case 'd':
-        zero = 7 / zero;
-        break;
+    case 'd': zero = 7 / zero; break;
     // The halfword 0001, Linux's breakpoint for a debugger: without one an
     // illegal instruction.
-    case 'b':
-        asm volatile(".short 0x0001");
-        break;
-    case 'p':
-        asm volatile("ssm 0(%%r15)" : : : "memory");
-        break;
-    case 'g':
-        asm volatile("stidp 0(%%r15)" : : : "memory");
-        break;
-    case 'x':
-        asm volatile("diag %%r0, %%r0, 0" : : : "memory");
-        break;
+    case 'b': asm volatile(".short 0x0001"); break;
+    case 'p': asm volatile("ssm 0(%%r15)" : : : "memory"); break;
+    case 'g': asm volatile("stidp 0(%%r15)" : : : "memory"); break;
+    case 'x': asm volatile("diag %%r0, %%r0, 0" : : : "memory"); break;
 #endif
 #if defined(_WIN32)
-    case 'r':
-        syntheticFaultSite();
-        break;
+    case 'r': syntheticFaultSite(); break;
     case 'h':
         raiseInsideOwnHandler();
         flushStatement(writeString(outputStream, "handled", 0));

@@ -11,9 +11,9 @@ enum class Channel { file, pipe };
 inline void PrintTo(Channel channel, std::ostream* os) { *os << (channel == Channel::file ? "file" : "pipe"); }
 
 struct ProcessResult {
-    std::string output;  // everything written to descriptor 1
-    std::string errors;  // everything written to descriptor 2
-    int exitStatus = -1; // -1 when ended by a signal
+    std::string output;   // everything written to descriptor 1
+    std::string errors;   // everything written to descriptor 2
+    int exitStatus = -1;  // -1 when ended by a signal
     int signal = 0;
     bool timedOut = false;
 };
@@ -80,7 +80,7 @@ public:
     void closeInput();
     // Output that arrives within the given time.
     std::string arrived(int milliseconds);
-    int finish();  // exit status, -1 if none
+    int finish();                                 // exit status, -1 if none
     int endSignal() const { return endSignal_; }  // after finish: the signal that ended it, or 0
 
 private:

@@ -41,26 +41,13 @@ int main(int, char**)
     volatile int mostNegative = INT_MIN;
     volatile int minusOne = -1;
     switch (readChar(inputStream).ch) {
-    case 'o':
-        zero = *reinterpret_cast<volatile int*>(farAway);
-        break;
-    case 'u':
-        __builtin_trap();
-    case 's':
-        zero = descend(1, zero);
-        break;
-    case 'm':
-        zero = descendInMemory(1, zero);
-        break;
-    case 'd':
-        zero = seven / zero;
-        break;
-    case 'r':
-        zero = seven % zero;
-        break;
-    case 'v':
-        zero = mostNegative / minusOne;
-        break;
+    case 'o': zero = *reinterpret_cast<volatile int*>(farAway); break;
+    case 'u': __builtin_trap();
+    case 's': zero = descend(1, zero); break;
+    case 'm': zero = descendInMemory(1, zero); break;
+    case 'd': zero = seven / zero; break;
+    case 'r': zero = seven % zero; break;
+    case 'v': zero = mostNegative / minusOne; break;
     case 'z': {
         Extended one = 1;
         Extended none = zero;

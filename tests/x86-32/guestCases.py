@@ -92,7 +92,8 @@ def command_line_cases(program):
                   status, expected, False, None, tuple(arguments))
              for number, status, arguments, given, expected in replayCommandLines.load(line_end)]
     cases += [Case("commandLine-%s-full%s" % (program.runner, option), "full", program.runner, program.path, b"",
-                   FULL_STATUS[program.runner], b"", False, None, (option.encode(),)) for option in ("--help", "--version")]
+                   FULL_STATUS[program.runner], b"", False, None, (option.encode(),))
+              for option in ("--help", "--version")]
     if any(b"\n" in argument for case in cases for argument in case.arguments):
         raise SystemExit("an argument with a line end cannot reach the guest (args/NAME holds one a line)")
     return cases
