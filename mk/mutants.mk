@@ -6,11 +6,15 @@
 # SAMPLE=N with SEED=S for a seeded sample of each file's, TIERS=cross,windows,
 # x86-32,node,browser,soft for the survivors on those tiers too. JOBS here is
 # the number of workers (4 unless given), each building and testing with
-# MUTANTS_WORKER_JOBS. `make mutants-web` runs Stryker on web/ (stryker.config.mjs).
+# MUTANTS_WORKER_JOBS. `make mutants-web` runs Stryker on web/ (stryker.config.mjs,
+# MUTANTS_WEB picks the folder).
 # Reports: $(BUILD)/mutants/mutants.txt and $(BUILD)/mutants-web/.
 MUTANTS_JOBS = $(if $(filter command line environment,$(origin JOBS)),$(JOBS),4)
 MUTANTS_WORKER_JOBS ?= 2
 MUTANTS_OPTIONS = --jobs $(MUTANTS_JOBS) --worker-jobs $(MUTANTS_WORKER_JOBS) --out $(BUILD)/mutants
+# Stryker 10 needs Node 22 or later: the Node 24 that test-node fetches runs
+# it, while the tests it starts keep the node on PATH.
+STRYKER_NODE ?= $(WASM_BUILD)/nodeLines/node_modules/node24/bin/node
 
 .PHONY: mutants mutants-web
 
@@ -19,5 +23,5 @@ MUTANTS_OPTIONS = --jobs $(MUTANTS_JOBS) --worker-jobs $(MUTANTS_WORKER_JOBS) --
 mutants: deps ## Mutants of the C++ product against the tests (FILES, SINCE, SAMPLE, SEED, TIERS, JOBS workers).
 	tools/mutants $(MUTANTS_OPTIONS)
 
-mutants-web: node_modules/.package-lock.json ## Mutants of web/ under Stryker, each against its folder's Node or browser tests.
-	npx stryker run stryker.config.mjs
+mutants-web: node_modules/.package-lock.json test-node ## Mutants of web/ under Stryker (MUTANTS_WEB=node, page or build).
+	$(STRYKER_NODE) node_modules/@stryker-mutator/core/bin/stryker.js run stryker.config.mjs

@@ -68,7 +68,7 @@ class Mutant:
         return f"{self.operator}: {shown(self.original)} -> {shown(self.replacement) or '(removed)'}"
 
     def key(self):
-        return f"{self.file}:{self.line}:{self.column}:{self.operator}"
+        return f"{self.file}:{self.line}:{self.column}:{self.description()}"
 
     def apply(self, source):
         return source[:self.start] + self.replacement + source[self.end:]
