@@ -81,7 +81,7 @@ def table(records, sampled, sources):
     text += ["", "Mutants per file", ""]
     text += rows("File", sorted(byFile.items()), sampled)
     text += ["", "`killed` counts those the rest of the suite killed after the floor's tests",
-             "missed them (`by rest`); `same code` compiled to the same objects;",
+             "missed them (`by rest`); `same code` linked into the same programs, byte for byte;",
              "`unbuilt` is in no object of the native build (a further tier's).", "", "Survivors", ""]
     for r in sorted(records, key=lambda r: (r["file"], r["line"], r["column"])):
         if r["status"] == "survived":
