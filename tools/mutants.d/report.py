@@ -9,7 +9,8 @@ COLUMNS = ("mutants", "killed", "by rest", "survived", "stillborn", "equivalent"
 
 
 def readEquivalent(path):
-    """file, line, mutant, reason per line; `#` lines are comments."""
+    """file, line (or line:column where a line has two such mutants), mutant
+    and reason per line; `#` lines are comments."""
     listed = collections.defaultdict(list)
     if not os.path.exists(path):
         return listed
@@ -20,7 +21,10 @@ def readEquivalent(path):
             fields = line.rstrip("\n").split("\t")
             if len(fields) != 4 or not fields[3].strip():
                 raise SystemExit(f"{path}:{number}: want file, line, mutant and reason, tab-separated")
-            listed[(fields[0], fields[2])].append((int(fields[1]), fields[3]))
+            place = fields[1].split(":")
+            if not all(part.isdigit() for part in place) or len(place) > 2:
+                raise SystemExit(f"{path}:{number}: the place is LINE or LINE:COLUMN, not {fields[1]}")
+            listed[(fields[0], fields[2])].append((tuple(int(part) for part in place), fields[3]))
     return listed
 
 
@@ -28,8 +32,8 @@ def equivalentReason(listed, mutant, everyMutant):
     """The listed reason for this mutant: the same file, mutant and line; or,
     where the line moved, the same mutant text that the file has only once."""
     entries = listed.get((mutant.file, mutant.description()), [])
-    for line, reason in entries:
-        if line == mutant.line:
+    for place, reason in entries:
+        if place in ((mutant.line,), (mutant.line, mutant.column)):
             return reason
     if len(entries) == 1:
         twins = [m for m in everyMutant if m.file == mutant.file and m.description() == mutant.description()]
