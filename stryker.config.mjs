@@ -35,5 +35,9 @@ export default {
   reporters: ['clear-text', 'progress', 'html', 'json'],
   htmlReporter: { fileName: `${report}/mutants.html` },
   jsonReporter: { fileName: `${report}/mutants.json` },
+  // Stryker would link every node_modules folder it finds into the sandbox,
+  // build-wasm/nodeLines' too, and test-node's npm ci there would then empty
+  // the checkout's own: the sandbox installs its packages itself.
+  symlinkNodeModules: false,
   cleanTempDir: true,
 };
