@@ -1,0 +1,19 @@
+# Which product lines and branches the native suite reaches: the test suite
+# built with clang's source-based coverage in $(COVERAGE_BUILD) (preset
+# coverage), run by its test preset, which leaves out the tests the profile
+# run-time itself disturbs (the counted system calls and heap, the closed
+# standard handles it takes a profile file on, the package of a dynamically
+# linked program); then tools/coverage prints a table per folder and the
+# unreached lines of each file, also written to $(COVERAGE_BUILD)/coverage.txt.
+COVERAGE_BUILD = build-coverage
+
+.PHONY: coverage
+
+##@ Measuring the tests
+coverage: deps ## Lines and branches of the product the native suite reaches, per folder (build-coverage/).
+	@tools/install-deps fuzz
+	@$(call configure,$(COVERAGE_BUILD),coverage)
+	cmake --build --preset coverage -j $(JOBS)
+	rm -rf $(COVERAGE_BUILD)/profiles
+	@status=0; ctest --preset coverage -j $(JOBS) || status=$$?; \
+	  tools/coverage $(COVERAGE_BUILD) . && exit $$status
