@@ -233,6 +233,20 @@ void expectNothingLostOnFullPipe(const std::string& input, const std::string& ex
     EXPECT_TRUE(matches(output.substr(filler.size()), expectedTail)) << output.substr(filler.size());
 }
 
+// --help and --version into a pipe whose reader has gone: the broken pipe's
+// status, as the dialogue gives, never the end by SIGPIPE.
+TEST(CommandLineOutput, PipeWithoutReaderEndsWithItsStatus)
+{
+    for (const char* option : {"--help", "--version"}) {
+        ProcessResult result = runChild({"", Channel::file, Channel::file}, [option] {
+            attachPipeWithoutReader();
+            execl(SKCALC_BINARY, "skcalc", option, static_cast<char*>(nullptr));
+            _exit(127);
+        });
+        expectCleanEnd(result, "", 32, option);
+    }
+}
+
 TEST(NonBlocking, FullOutputPipeLosesNothing) { expectNothingLostOnFullPipe(typicalInput, typical, 0); }
 
 TEST(NonBlocking, FullOutputPipeLosesNothingOfAnErrorLine)
