@@ -3,11 +3,13 @@
 // output stands for the code location of the failing statement.
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <random>
 #include <string>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -245,6 +247,45 @@ TEST(CommandLineOutput, PipeWithoutReaderEndsWithItsStatus)
         });
         expectCleanEnd(result, "", 32, option);
     }
+}
+
+// A terminal that goes away while the run waits for its last Enter: the read
+// fails with EIO, and the run ends with that error, never with status 0 and
+// the loss unreported. The terminal is no controlling one, so no SIGHUP.
+TEST(HungUpTerminal, LastReadEndsWithItsError)
+{
+    ProcessResult result = runChild({"", Channel::file, Channel::file}, [] {
+        int master = posix_openpt(O_RDWR | O_NOCTTY);
+        if (master < 0 || grantpt(master) < 0 || unlockpt(master) < 0)
+            _exit(125);
+        int terminal = open(ptsname(master), O_RDWR | O_NOCTTY);
+        if (terminal < 0)
+            _exit(125);
+        pid_t run = fork();
+        if (run == 0) {
+            close(master);
+            dup2(terminal, 0);
+            close(terminal);
+            execCalculator();
+        }
+        const char answers[] = "2\n3\n4\n5\n";
+        if (write(master, answers, sizeof answers - 1) != static_cast<ssize_t>(sizeof answers - 1))
+            _exit(125);
+        // The terminal goes once the run has read the four answers: the
+        // input queue is empty, and the next read, the last Enter's, fails.
+        int waiting = 1;
+        for (int tries = 0; tries < 500 && waiting > 0; ++tries) {
+            usleep(10 * 1000);
+            if (ioctl(terminal, FIONREAD, &waiting) < 0)
+                _exit(125);
+        }
+        close(terminal);
+        close(master);
+        int status = 0;
+        waitpid(run, &status, 0);
+        _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
+    });
+    expectCleanEnd(result, errorAfter(typical, "  5"), 5, "terminal gone");
 }
 
 TEST(NonBlocking, FullOutputPipeLosesNothing) { expectNothingLostOnFullPipe(typicalInput, typical, 0); }
