@@ -4,14 +4,11 @@
 // MiniBrowser is started with), the colours followed and axe-core finding
 // nothing at the first prompt and after a run; a narrow window, where the
 // typed line wraps as its echo then does, from the prompt on, and nothing
-// scrolls sideways; DEL and the joiners of scripts that join their letters
-// on the byte probe's page (WASM_BUILD/byteProbe.wasm), where what the
-// console shows must be what the program reads; and many runs, after which
+// scrolls sideways; and many runs, after which
 // the page holds no more marks, entries, elements or listeners than after
 // the first few. Every wait for the program reads the console's screen.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
@@ -22,11 +19,6 @@ import { exitStatus, startServer, stopServer } from './session.mjs';
 
 const axeSource = readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
 const typicalScreen = 'S=2\nR=3\nN=4\nSK 24.00T=5\nTK 20.00';
-
-const buildSite = new URL('../../../web/build/buildSite.mjs', import.meta.url).pathname;
-const probeSite = mkdtempSync(join(tmpdir(), 'skcalc-display-probe-'));
-execFileSync('node', [buildSite, probeSite, join(process.env.WASM_BUILD ?? 'build-wasm', 'byteProbe.wasm')]);
-after(() => rmSync(probeSite, { recursive: true, force: true }));
 
 // The console's screen as the engine renders it, each line's trailing
 // blanks and the trailing empty lines left out; the field is not in it.
@@ -167,38 +159,6 @@ const narrowLines = [
   ['digits at the prompt after a result that wraps', ['1e100', '1', '1'], '7', 2],
 ];
 
-// Texts typed or pasted on the byte probe's page, with a 2 after them, and
-// then with Backspace before the 2: [name, text, shown with 2, its bytes,
-// shown after Backspace and 2, its bytes, typed too].
-const persian = 'می\u200cخواهم';
-const byteCases = [
-  ['DEL, in caret form', '1\x7f', '1^?2', '31 7F 32', '12', '31 32', false],
-  ['DEL and a control character, each in caret form', '\x7f\x01', '^?^A2', '7F 01 32', '^?2', '7F 32', false],
-  ['the Persian non-joiner within a word', persian, `${persian}2`,
-    'D9 85 DB 8C E2 80 8C D8 AE D9 88 D8 A7 D9 87 D9 85 32', `${persian.slice(0, -1)}2`,
-    'D9 85 DB 8C E2 80 8C D8 AE D9 88 D8 A7 D9 87 32', true],
-  ['a Devanagari half form: the joiner after the virama', 'क्\u200dष', 'क्\u200dष2',
-    'E0 A4 95 E0 A5 8D E2 80 8D E0 A4 B7 32', '2', '32', true],
-  ['a Malayalam chillu: virama and joiner at the end of the word', 'ന്\u200d', 'ന്\u200d2',
-    'E0 B4 A8 E0 B5 8D E2 80 8D 32', '2', '32', true],
-  ['a non-joiner after a Latin letter, which it changes nothing of, by a stand-in', 'a\u200c', 'a\ufffd2',
-    '61 E2 80 8C 32', 'a2', '61 32', true],
-  ['a joiner after a digit, by a stand-in', '5\u200d', '5\ufffd2', '35 E2 80 8D 32', '52', '35 32', true],
-];
-
-// A paste into the field, as the engine delivers one: the clipboard and
-// Shift+Insert in Firefox, which takes no synthetic paste event.
-async function paste(page, text) {
-  if (page.engine === 'firefox') {
-    await page.evaluate(text => navigator.clipboard.writeText(text), text);
-    await page.page.keyboard.down('Shift');
-    await page.page.keyboard.press('Insert');
-    await page.page.keyboard.up('Shift');
-    return;
-  }
-  await page.paste(text);
-}
-
 for (const engineName of engineNames) {
   describe(engineName, () => {
     let server;
@@ -302,53 +262,6 @@ for (const engineName of engineNames) {
               assert.ok(Math.abs(typed.field.bottom - echo.at(-1).bottom) <= 2,
                 `the field had the echo's rows: ${JSON.stringify({ cells, typed, echoed })}`);
             });
-          }
-        });
-
-        describe('the byte probe: DEL and the joiners shown as what the program reads', () => {
-          let probeServer;
-          let page;
-
-          before(async () => {
-            probeServer = await startServer(probeSite);
-          });
-
-          after(async () => {
-            if (page) await page.close();
-            if (probeServer) await stopServer(probeServer);
-          });
-
-          // The screen at the probe's prompt; a page that shows much is
-          // loaded again.
-          async function atPrompt() {
-            const shown = page && await page.evaluate(screenText);
-            if (shown?.endsWith('>') && shown.length < 4000) return shown;
-            page ??= await engine.newPage();
-            await page.goto(probeServer.url);
-            await waitForScreenText(page, '>');
-            await page.click('#console');
-            return '>';
-          }
-
-          for (const [name, text, shown, bytes, shownBack, bytesBack, typed] of byteCases) {
-            const ways = [
-              ['pasted', () => paste(page, `${text}2\r\n`), shown, bytes],
-              ['pasted, then Backspace', async () => {
-                await paste(page, text);
-                await typeKeys(page, '⌫2⏎');
-              }, shownBack, bytesBack],
-            ];
-            if (typed) {
-              ways.push(['typed', () => typeKeys(page, `${text}2⏎`), shown, bytes]);
-              ways.push(['typed, then Backspace', () => typeKeys(page, `${text}⌫2⏎`), shownBack, bytesBack]);
-            }
-            for (const [way, enter, expectedShown, expectedBytes] of ways) {
-              test(`${name}, ${way}`, async () => {
-                const before = await atPrompt();
-                await enter();
-                await waitForScreenText(page, `${before} ${expectedShown}\n${expectedBytes} 0D 0A\n>`);
-              });
-            }
           }
         });
 

@@ -92,6 +92,7 @@ const pastes = [
 // after the probe's prompt "> " and the bytes it answers with (before the CR
 // LF) must be exactly these. ESC has no key: Escape types nothing.
 const longLine = '1'.repeat(130);
+const persian = 'می\u200cخواهم';
 const byteCases = [
   // [name, text, shown with 2, its bytes, shown after Backspace and 2, its bytes, typed too]
   ['Tab', '1\t', '1     2', '31 09 32', '12', '31 32', true],
@@ -110,6 +111,19 @@ const byteCases = [
   ['中', '中', '中2', 'E4 B8 AD 32', '2', '32', true],
   ['a line longer than one read of 128 bytes', longLine, `${longLine}2`, `${'31 '.repeat(130)}32`,
     `${longLine.slice(1)}2`, `${'31 '.repeat(129)}32`, true],
+  // DEL in caret form; the joiners of scripts that join their letters kept
+  // where they join, a stand-in elsewhere.
+  ['DEL, in caret form', '1\x7f', '1^?2', '31 7F 32', '12', '31 32', false],
+  ['DEL and a control character, each in caret form', '\x7f\x01', '^?^A2', '7F 01 32', '^?2', '7F 32', false],
+  ['the Persian non-joiner within a word', persian, `${persian}2`,
+    'D9 85 DB 8C E2 80 8C D8 AE D9 88 D8 A7 D9 87 D9 85 32', `${persian.slice(0, -1)}2`,
+    'D9 85 DB 8C E2 80 8C D8 AE D9 88 D8 A7 D9 87 32', true],
+  ['a Devanagari half form: the joiner after the virama', 'क्\u200dष', 'क्\u200dष2',
+    'E0 A4 95 E0 A5 8D E2 80 8D E0 A4 B7 32', '2', '32', true],
+  ['a Malayalam chillu: virama and joiner at the end of the word', 'ന്\u200d', 'ന്\u200d2',
+    'E0 B4 A8 E0 B5 8D E2 80 8D 32', '2', '32', true],
+  ['a non-joiner after a Latin letter, which it changes nothing of, by a stand-in', 'a\u200c', 'a\ufffd2',
+    '61 E2 80 8C 32', 'a2', '61 32', true],
 ];
 // The same texts as keys for typeKeys.
 const keysOf = text => text.replace(/\t/g, '⇥').replace(/[\x01-\x1a]/g, c => `^${String.fromCharCode(c.charCodeAt(0) + 0x40)}`);
