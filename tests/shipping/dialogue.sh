@@ -6,14 +6,19 @@
 checkDialogue() {
   local program=$1 work=$2 status output
 
-  printf '2\n3\n4\n5\n\n' | "$program" >"$work/dialogue.out" 2>"$work/dialogue.err" && status=0 || status=$?
+  # The answers come from files, not a pipe: a program that ends before
+  # printf has written would leave printf a broken pipe, and under pipefail
+  # its 141 would stand as the program's status.
+  printf '2\n3\n4\n5\n\n' >"$work/answers"
+  printf 'abc\n' >"$work/wrong-answer"
+  "$program" <"$work/answers" >"$work/dialogue.out" 2>"$work/dialogue.err" && status=0 || status=$?
   output=$(cat "$work/dialogue.out")
   [ "$status" -eq 0 ] || fail "$program on 2 3 4 5: exit status $status, expected 0"
   [ "$output" = "S=R=N=SK 24.00T=TK 20.00" ] ||
     fail "$program on 2 3 4 5 wrote '$output'"
   [ ! -s "$work/dialogue.err" ] || fail "$program wrote on standard error: $(cat "$work/dialogue.err")"
 
-  printf 'abc\n' | "$program" >"$work/dialogue.out" && status=0 || status=$?
+  "$program" <"$work/wrong-answer" >"$work/dialogue.out" && status=0 || status=$?
   [ "$status" -eq 106 ] || fail "$program on abc: exit status $status, expected 106"
   grep -qaE '^S=Runtime error 106 at [0-9A-F]{8}'$'\r''$' "$work/dialogue.out" ||
     fail "$program on abc wrote '$(od -c "$work/dialogue.out")'"
@@ -21,7 +26,7 @@ checkDialogue() {
 
   local arguments expected
   while IFS='|' read -r arguments expected; do
-    printf '2\n3\n4\n5\n\n' | "$program" $arguments >"$work/dialogue.out" 2>&1 && status=0 || status=$?
+    "$program" $arguments <"$work/answers" >"$work/dialogue.out" 2>&1 && status=0 || status=$?
     [ "$status" -eq 0 ] || fail "$program $arguments: exit status $status, expected 0"
     grep -qxE "$expected" "$work/dialogue.out" || fail "$program $arguments wrote '$(cat "$work/dialogue.out")'"
   done <<'CASES'
