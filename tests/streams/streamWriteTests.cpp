@@ -54,6 +54,32 @@ TEST(WriteBytes, FullBufferGoesOutAtOnce)
     EXPECT_EQ(result.errors, "[128] held 0 flush ; [128][128] held 44; close [44]\n");
 }
 
+// What is held when the run ends goes out (drainBuffer, as haltProgram hands
+// it over), down to a single byte: text of any length arrives whole, in
+// writes of 128 bytes and one of the rest; a hand-over with nothing left,
+// after a full buffer or a first hand-over, succeeds and writes nothing.
+TEST(WriteBytes, HeldTextOfAnyLengthGoesOutAtTheEnd)
+{
+    struct Case {
+        uint32_t count;
+        std::string packets;
+    };
+    const Case cases[] = {{1, "[1]"},        {2, "[2]"},        {127, "[127]"},      {128, "[128]"},
+                          {129, "[128][1]"}, {130, "[128][2]"}, {255, "[128][127]"}, {257, "[128][128][1]"}};
+    for (const Case& c : cases) {
+        uint32_t count = c.count;
+        ProcessResult result = runChild({}, [count] {
+            int reader = attachPacketSocket();
+            std::string bytes(count, 'x');
+            writeBytes(outputStream, bytes.data(), count);
+            int32_t first = drainBuffer(outputStream);
+            int32_t second = drainBuffer(outputStream);
+            report(packetsOn(reader) + " " + std::to_string(first) + " " + std::to_string(second));
+        });
+        EXPECT_EQ(result.errors, c.packets + " 0 0\n") << count << " bytes";
+    }
+}
+
 TEST(WriteString, RightAlignsAndNeverCuts)
 {
     struct Case {
