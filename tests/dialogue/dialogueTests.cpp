@@ -1,8 +1,15 @@
 // The built calculator, end to end, on real files, pipes and a terminal.
+#include <csignal>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <regex>
 #include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include "app/commandLine.h"
+#include "console/TextStream.h"
 #include "support/processes.h"
 
 namespace {
@@ -93,6 +100,64 @@ TEST(ErrorLocation, SameStatementSameLocationOtherStatementOther)
     EXPECT_NE(atProduct, "none");
     EXPECT_NE(atInput, atProduct) << "205 at an input differs from 205 at SK";
     EXPECT_EQ(location(runCalculator("1e400\n").output), atInput);
+}
+
+// --help answered in a child on a console whose descriptor is a scratch file
+// that may grow to `limit` bytes (SIGXFSZ ignored): the write that crosses
+// it fails with EFBIG. No character device fails at a chosen byte, so the
+// console is the stream's console routines on that file; the error line goes
+// to standard output, a pipe, where it can be read.
+ProcessResult helpOnConsoleFile(const std::string& path, rlim_t limit)
+{
+    return runChild({"", Channel::file, Channel::pipe}, [&path, limit] {
+        static int console;
+        console = open(path.c_str(), O_WRONLY | O_TRUNC);
+        signal(SIGXFSZ, SIG_IGN);
+        rlimit size{limit, limit};
+        if (console < 0 || setrlimit(RLIMIT_FSIZE, &size) < 0)
+            _exit(125);
+        outputStream.openProc = [](TextStream& stream) -> int32_t {
+            stream.cursor = 0;
+            stream.capacity = streamBufferSize;
+            stream.bufferStart = stream.inlineBuffer;
+            stream.osHandle = console;
+            stream.transferProc = drainBuffer;
+            stream.flushProc = drainBuffer;
+            stream.closeProc = [](TextStream&) -> int32_t { return 0; };
+            return 0;
+        };
+        char name[] = "skcalc";
+        char option[] = "--help";
+        char* vector[] = {name, option, nullptr};
+        answerCommandLine(vector);
+        _exit(126);
+    });
+}
+
+// The answer to --help is one statement: on a console its text goes out as
+// the statement ends, so a write that fails anywhere in it, in the middle or
+// the last one, ends the run with that error at the same location.
+TEST(ErrorLocation, CommandLineAnswerFailingAnywhereOnAConsoleIsOneStatement)
+{
+    std::string path = temporaryPath("skcalc-console");
+    close(open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600));
+    ProcessResult whole = helpOnConsoleFile(path, RLIM_INFINITY);
+    struct stat written;
+    ASSERT_EQ(stat(path.c_str(), &written), 0);
+    auto size = static_cast<rlim_t>(written.st_size);
+    EXPECT_EQ(whole.exitStatus, 0);
+    ASSERT_GT(size, rlim_t{streamBufferSize}) << "the text fills the buffer at least once";
+    std::string first;
+    for (rlim_t limit = 1; limit < size; limit += streamBufferSize) {
+        ProcessResult result = helpOnConsoleFile(path, limit);
+        EXPECT_EQ(result.exitStatus, 27) << "limit " << limit;
+        EXPECT_TRUE(std::regex_match(result.output, outputPattern("Runtime error  27 at XXXXXXXX\r\n")))
+            << "limit " << limit << ": " << result.output;
+        if (first.empty())
+            first = location(result.output);
+        EXPECT_EQ(location(result.output), first) << "limit " << limit << " of " << size;
+    }
+    unlink(path.c_str());
 }
 
 TEST(Terminal, PromptsBeforeEveryAnswerAndWaitsForEnter)
