@@ -164,6 +164,8 @@ INSTANTIATE_TEST_SUITE_P(
         DeviceCase{"outputFileLimitOneByteShort", typicalInput, limitFileSize<23>, typical.substr(0, 23), 27},
         DeviceCase{"outputFileLimitExactlyTheText", typicalInput, limitFileSize<24>, typical, 0},
         DeviceCase{"outputFileLimitZero", typicalInput, limitFileSize<0>, "", 27},
+        // A write that puts a single byte is progress like any other.
+        DeviceCase{"outputFileLimitOneByte", typicalInput, limitFileSize<1>, typical.substr(0, 1), 27},
         // An error run keeps its own number; its line is cut at the limit.
         DeviceCase{"outputFileLimitInErrorLine", "abc\n", limitFileSize<10>, "S=Runtime ", 106},
         // Standard input that is empty from the start: every answer 0.
