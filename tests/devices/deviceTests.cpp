@@ -224,9 +224,22 @@ int exitStatusOf(pid_t pid)
     return WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
 }
 
+// The processor time a child has used, in milliseconds, once it has ended.
+int exitStatusAndTime(pid_t pid, long* milliseconds)
+{
+    int status;
+    rusage usage{};
+    if (wait4(pid, &status, 0, &usage) != pid)
+        return -1;
+    *milliseconds = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000 +
+                    (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
+}
+
 // Standard output is a non-blocking pipe that is already full when the run
 // hands its text over: the write meets EAGAIN, waits until the reader makes
-// room, and nothing is lost.
+// room, and nothing is lost. The wait sleeps: a run that polled without
+// sleeping would spend most of the 300 ms on the processor.
 void expectNothingLostOnFullPipe(const std::string& input, const std::string& expectedTail, int status)
 {
     int ends[2];
@@ -260,7 +273,9 @@ void expectNothingLostOnFullPipe(const std::string& input, const std::string& ex
     EXPECT_TRUE(stillRunning(pid)) << "the run waits for room instead of dropping its text";
     std::string output = readAll(ends[0]);
     close(ends[0]);
-    EXPECT_EQ(exitStatusOf(pid), status);
+    long milliseconds = 0;
+    EXPECT_EQ(exitStatusAndTime(pid, &milliseconds), status);
+    EXPECT_LT(milliseconds, 50) << "processor time of a run that waited 300 ms";
     ASSERT_GE(output.size(), filler.size());
     EXPECT_EQ(output.substr(0, filler.size()), filler);
     EXPECT_TRUE(matches(output.substr(filler.size()), expectedTail)) << output.substr(filler.size());
