@@ -80,6 +80,30 @@ TEST(WriteBytes, HeldTextOfAnyLengthGoesOutAtTheEnd)
     }
 }
 
+// The kind of a descriptor beyond the three standard ones, which decides how
+// text goes out to it, is the system's answer each time it is asked; one that
+// is not open has no kind, and the system's reason is the last error.
+TEST(WriteBytes, KindOfAnyDescriptorAsTheSystemReportsIt)
+{
+    ProcessResult result = runChild({}, [] {
+        std::string path = temporaryPath("skcalc-kind");
+        int file = open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0600);
+        unlink(path.c_str());
+        int ends[2], sockets[2];
+        if (file < 0 || pipe(ends) < 0 || socketpair(AF_UNIX, SOCK_STREAM, 0, sockets) < 0)
+            _exit(125);
+        int device = open("/dev/null", O_WRONLY);
+        int folder = open("/", O_RDONLY | O_DIRECTORY);
+        int gone = dup(device);
+        close(gone);
+        std::string kinds;
+        for (int fd : {file, ends[1], sockets[0], device, folder, gone})
+            kinds += std::to_string(getFileType(fd)) + " ";
+        report(kinds + "error " + std::to_string(getLastError()));
+    });
+    EXPECT_EQ(result.errors, "1 3 3 2 0 0 error 9\n") << "disk, pipe, socket, character device, folder, closed";
+}
+
 TEST(WriteString, RightAlignsAndNeverCuts)
 {
     struct Case {
