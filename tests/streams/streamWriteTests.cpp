@@ -104,6 +104,25 @@ TEST(WriteBytes, KindOfAnyDescriptorAsTheSystemReportsIt)
     EXPECT_EQ(result.errors, "1 3 3 2 0 0 error 9\n") << "disk, pipe, socket, character device, folder, closed";
 }
 
+// A failed read leaves its code as the last error; a write that succeeds
+// afterwards hands its bytes over and records nothing, whatever failed before.
+TEST(WriteBytes, SucceedsAfterAFailedRead)
+{
+    ProcessResult result = runChild({}, [] {
+        int fd = open("/dev/null", O_WRONLY);
+        dup2(fd, 0);
+        close(fd);
+        StreamChar c = readChar(inputStream);
+        int32_t read = pendingIoError();
+        setPendingIoError(0);
+        writeString(outputStream, "S=", 0);
+        int32_t drained = drainBuffer(outputStream);
+        report(std::string(c.atEnd ? "end " : "char ") + std::to_string(read) + ", write " + std::to_string(drained));
+    });
+    EXPECT_EQ(result.errors, "end 9, write 0\n");
+    EXPECT_EQ(result.output, "S=");
+}
+
 TEST(WriteString, RightAlignsAndNeverCuts)
 {
     struct Case {
