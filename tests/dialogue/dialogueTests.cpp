@@ -7,9 +7,11 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 #include "app/commandLine.h"
 #include "console/TextStream.h"
+#include "platform/platform.h"
 #include "support/processes.h"
 
 namespace {
@@ -100,6 +102,39 @@ TEST(ErrorLocation, SameStatementSameLocationOtherStatementOther)
     EXPECT_NE(atProduct, "none");
     EXPECT_NE(atInput, atProduct) << "205 at an input differs from 205 at SK";
     EXPECT_EQ(location(runCalculator("1e400\n").output), atInput);
+}
+
+// The first argument as the C library hands the vector over, into a buffer
+// of 9 bytes: its length and bytes, 0 when there is none (also for an empty
+// vector, whose next slot is no argument), 10 when it does not fit.
+TEST(CommandLineArgument, FirstOfTheVectorCopiedWhenItFits)
+{
+    struct Case {
+        std::vector<const char*> vector;
+        uint32_t length;
+        std::string copied;
+    };
+    const Case cases[] = {
+        {{}, 0, ""},
+        {{nullptr, "--help", nullptr}, 0, ""},
+        {{"skcalc", nullptr}, 0, ""},
+        {{"skcalc", "", nullptr}, 0, ""},
+        {{"skcalc", "--help", "--version", nullptr}, 6, "--help"},
+        {{"skcalc", "--version", nullptr}, 9, "--version"},
+        {{"skcalc", "--version=", nullptr}, 10, ""},
+        {{"skcalc", "a-very-long-argument", nullptr}, 10, ""},
+    };
+    for (const Case& c : cases) {
+        char buffer[9];
+        std::vector<char*> vector;
+        for (const char* argument : c.vector)
+            vector.push_back(const_cast<char*>(argument));
+        uint32_t length = firstArgument(c.vector.empty() ? nullptr : vector.data(), buffer, sizeof buffer);
+        std::string name = c.vector.size() > 1 && c.vector[1] ? c.vector[1] : "(none)";
+        EXPECT_EQ(length, c.length) << name;
+        if (length <= sizeof buffer)
+            EXPECT_EQ(std::string(buffer, length), c.copied) << name;
+    }
 }
 
 // --help answered in a child on a console whose descriptor is a scratch file
