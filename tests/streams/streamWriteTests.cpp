@@ -181,6 +181,20 @@ TEST(WriteBytes, FailuresRecordTheirCode)
         << "a handle of undetermined kind";
 }
 
+// Blanks of any count, in blocks of 64 and the rest; none for a count of 0 or
+// less.
+TEST(WriteBytes, SpacesOfAnyCount)
+{
+    for (int32_t count : {-5, 0, 1, 64, 65, 129, 300}) {
+        ProcessResult result = runChild({}, [count] {
+            writeSpaces(outputStream, count);
+            closeStandardStreams();
+        });
+        EXPECT_EQ(result.output.size(), static_cast<size_t>(count > 0 ? count : 0)) << count;
+        EXPECT_EQ(result.output, std::string(result.output.size(), ' ')) << count;
+    }
+}
+
 TEST(WriteBytes, UndeterminedKindReleasesTheHandle)
 {
     ProcessResult result = runChild({}, [] {
