@@ -91,6 +91,30 @@ void refusePoll()
         _exit(125);
 }
 
+// Whether the built program starts with no descriptor allowed: a statically
+// linked one does; a dynamically linked one (the sanitizers' build) cannot
+// open its shared libraries, and the cases that refuse poll so cannot run.
+bool startsWithPollRefused()
+{
+    pid_t pid = fork();
+    if (pid == 0) {
+        replaceDescriptor(0, "/dev/null", O_RDONLY);
+        replaceDescriptor(1, "/dev/null", O_WRONLY);
+        replaceDescriptor(2, "/dev/null", O_WRONLY);
+        refusePoll();
+        execl(SKCALC_BINARY, "skcalc", "--version", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    return pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+void refusingPoll()
+{
+    attachWaitingInput();
+    refusePoll();
+}
+
 // Ends a run, whatever it is: an exit status, never a signal or a hang, and
 // nothing on standard error.
 void expectCleanEnd(const ProcessResult& result, const std::string& expectedOutput, int status, const std::string& row)
@@ -118,6 +142,8 @@ class BrokenDevice : public testing::TestWithParam<DeviceCase> {};
 TEST_P(BrokenDevice, EndsWithExactlyThis)
 {
     const DeviceCase& c = GetParam();
+    if (c.prepare == refusingPoll && !startsWithPollRefused())
+        GTEST_SKIP() << "a dynamically linked program needs descriptors to start";
     for (Channel in : {Channel::file, Channel::pipe}) {
         void (*prepare)() = c.prepare;
         ProcessResult result = runChild({c.input, in, Channel::file}, [prepare] {
@@ -173,12 +199,7 @@ INSTANTIATE_TEST_SUITE_P(
         // The first read meets EAGAIN and the wait for an answer is refused
         // (EINVAL): the run ends with that code, neither spinning nor taking
         // it for the end of the input.
-        DeviceCase{"inputWaitRefused", typicalInput,
-                   [] {
-                       attachWaitingInput();
-                       refusePoll();
-                   },
-                   errorAfter("S=", " 22"), 22}),
+        DeviceCase{"inputWaitRefused", typicalInput, refusingPoll, errorAfter("S=", " 22"), 22}),
     [](const testing::TestParamInfo<DeviceCase>& info) { return info.param.name; });
 
 // --- Non-blocking pipes ------------------------------------------------------
@@ -301,6 +322,8 @@ TEST(CommandLineOutput, PipeWithoutReaderEndsWithItsStatus)
 // says so, as a dialogue's failed write does.
 TEST(CommandLineOutput, RefusedWriteEndsWithItsErrorLine)
 {
+    if (!startsWithPollRefused())
+        GTEST_SKIP() << "a dynamically linked program needs descriptors to start";
     const std::string errorLine = errorAfter("", " 22");
     for (const char* option : {"--help", "--version"}) {
         int ends[2];
