@@ -123,6 +123,21 @@ TEST(WriteBytes, SucceedsAfterAFailedRead)
     EXPECT_EQ(result.output, "S=");
 }
 
+// A standard handle whose descriptor is not open: none, with the system's
+// reason as the last error.
+TEST(WriteBytes, ClosedStandardHandleIsNoneWithItsReason)
+{
+    ProcessResult result = runChild({}, [] {
+        int saved = dup(1);
+        close(1);
+        OsHandle handle = getStdHandle(standardOutputHandle);
+        uint32_t reason = getLastError();
+        dup2(saved, 1);
+        report(std::to_string(handle) + " error " + std::to_string(reason));
+    });
+    EXPECT_EQ(result.errors, "-1 error 9\n");
+}
+
 TEST(WriteString, RightAlignsAndNeverCuts)
 {
     struct Case {
