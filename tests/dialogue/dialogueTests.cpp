@@ -132,8 +132,9 @@ TEST(CommandLineArgument, FirstOfTheVectorCopiedWhenItFits)
         uint32_t length = firstArgument(c.vector.empty() ? nullptr : vector.data(), buffer, sizeof buffer);
         std::string name = c.vector.size() > 1 && c.vector[1] ? c.vector[1] : "(none)";
         EXPECT_EQ(length, c.length) << name;
-        if (length <= sizeof buffer)
+        if (length <= sizeof buffer) {
             EXPECT_EQ(std::string(buffer, length), c.copied) << name;
+        }
     }
 }
 
