@@ -71,6 +71,50 @@ void limitFileSize()
         _exit(125);
 }
 
+// Descriptor 0 becomes an empty non-blocking pipe whose writer stays open:
+// every read meets EAGAIN.
+void attachWaitingInput()
+{
+    int ends[2];
+    if (pipe(ends) < 0 || dup2(ends[0], 0) < 0 || fcntl(0, F_SETFL, O_NONBLOCK) < 0)
+        _exit(125);
+    close(ends[0]);
+}
+
+// No descriptor may be opened: poll, asked about more descriptors than
+// RLIMIT_NOFILE allows, fails with EINVAL, so a wait for a descriptor to
+// become ready is refused. The standard descriptors stay open and usable.
+void refusePoll()
+{
+    rlimit none{0, 0};
+    if (setrlimit(RLIMIT_NOFILE, &none) < 0)
+        _exit(125);
+}
+
+// Whether the built program starts with no descriptor allowed: a statically
+// linked one does; a dynamically linked one (the sanitizers' build) cannot
+// open its shared libraries, and the cases that refuse poll so cannot run.
+bool startsWithPollRefused()
+{
+    pid_t pid = fork();
+    if (pid == 0) {
+        replaceDescriptor(0, "/dev/null", O_RDONLY);
+        replaceDescriptor(1, "/dev/null", O_WRONLY);
+        replaceDescriptor(2, "/dev/null", O_WRONLY);
+        refusePoll();
+        execl(SKCALC_BINARY, "skcalc", "--version", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    return pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+void refusingPoll()
+{
+    attachWaitingInput();
+    refusePoll();
+}
+
 // Ends a run, whatever it is: an exit status, never a signal or a hang, and
 // nothing on standard error.
 void expectCleanEnd(const ProcessResult& result, const std::string& expectedOutput, int status, const std::string& row)
@@ -98,6 +142,8 @@ class BrokenDevice : public testing::TestWithParam<DeviceCase> {};
 TEST_P(BrokenDevice, EndsWithExactlyThis)
 {
     const DeviceCase& c = GetParam();
+    if (c.prepare == refusingPoll && !startsWithPollRefused())
+        GTEST_SKIP() << "a dynamically linked program needs descriptors to start";
     for (Channel in : {Channel::file, Channel::pipe}) {
         void (*prepare)() = c.prepare;
         ProcessResult result = runChild({c.input, in, Channel::file}, [prepare] {
@@ -144,10 +190,16 @@ INSTANTIATE_TEST_SUITE_P(
         DeviceCase{"outputFileLimitOneByteShort", typicalInput, limitFileSize<23>, typical.substr(0, 23), 27},
         DeviceCase{"outputFileLimitExactlyTheText", typicalInput, limitFileSize<24>, typical, 0},
         DeviceCase{"outputFileLimitZero", typicalInput, limitFileSize<0>, "", 27},
+        // A write that puts a single byte is progress like any other.
+        DeviceCase{"outputFileLimitOneByte", typicalInput, limitFileSize<1>, typical.substr(0, 1), 27},
         // An error run keeps its own number; its line is cut at the limit.
         DeviceCase{"outputFileLimitInErrorLine", "abc\n", limitFileSize<10>, "S=Runtime ", 106},
         // Standard input that is empty from the start: every answer 0.
-        DeviceCase{"inputDevNull", typicalInput, [] { replaceDescriptor(0, "/dev/null", O_RDONLY); }, allZero, 0}),
+        DeviceCase{"inputDevNull", typicalInput, [] { replaceDescriptor(0, "/dev/null", O_RDONLY); }, allZero, 0},
+        // The first read meets EAGAIN and the wait for an answer is refused
+        // (EINVAL): the run ends with that code, neither spinning nor taking
+        // it for the end of the input.
+        DeviceCase{"inputWaitRefused", typicalInput, refusingPoll, errorAfter("S=", " 22"), 22}),
     [](const testing::TestParamInfo<DeviceCase>& info) { return info.param.name; });
 
 // --- Non-blocking pipes ------------------------------------------------------
@@ -193,9 +245,22 @@ int exitStatusOf(pid_t pid)
     return WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
 }
 
+// The processor time a child has used, in milliseconds, once it has ended.
+int exitStatusAndTime(pid_t pid, long* milliseconds)
+{
+    int status;
+    rusage usage{};
+    if (wait4(pid, &status, 0, &usage) != pid)
+        return -1;
+    *milliseconds = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000 +
+                    (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
+}
+
 // Standard output is a non-blocking pipe that is already full when the run
 // hands its text over: the write meets EAGAIN, waits until the reader makes
-// room, and nothing is lost.
+// room, and nothing is lost. The wait sleeps: a run that polled without
+// sleeping would spend most of the 300 ms on the processor.
 void expectNothingLostOnFullPipe(const std::string& input, const std::string& expectedTail, int status)
 {
     int ends[2];
@@ -229,7 +294,9 @@ void expectNothingLostOnFullPipe(const std::string& input, const std::string& ex
     EXPECT_TRUE(stillRunning(pid)) << "the run waits for room instead of dropping its text";
     std::string output = readAll(ends[0]);
     close(ends[0]);
-    EXPECT_EQ(exitStatusOf(pid), status);
+    long milliseconds = 0;
+    EXPECT_EQ(exitStatusAndTime(pid, &milliseconds), status);
+    EXPECT_LT(milliseconds, 50) << "processor time of a run that waited 300 ms";
     ASSERT_GE(output.size(), filler.size());
     EXPECT_EQ(output.substr(0, filler.size()), filler);
     EXPECT_TRUE(matches(output.substr(filler.size()), expectedTail)) << output.substr(filler.size());
@@ -246,6 +313,44 @@ TEST(CommandLineOutput, PipeWithoutReaderEndsWithItsStatus)
             _exit(127);
         });
         expectCleanEnd(result, "", 32, option);
+    }
+}
+
+// --help and --version into a non-blocking pipe with room for 31 bytes, the
+// error line's, and the wait for more room refused (refusePoll): the text's
+// write fails with EINVAL, and the run ends with 22 and the error line that
+// says so, as a dialogue's failed write does.
+TEST(CommandLineOutput, RefusedWriteEndsWithItsErrorLine)
+{
+    if (!startsWithPollRefused())
+        GTEST_SKIP() << "a dynamically linked program needs descriptors to start";
+    const std::string errorLine = errorAfter("", " 22");
+    for (const char* option : {"--help", "--version"}) {
+        int ends[2];
+        ASSERT_EQ(pipe(ends), 0);
+        int capacity = fcntl(ends[1], F_SETPIPE_SZ, 4096);
+        ASSERT_GT(capacity, static_cast<int>(errorLine.size()));
+        fcntl(ends[1], F_SETFL, O_NONBLOCK);
+        std::string filler(static_cast<size_t>(capacity) - errorLine.size(), 'f');
+        ASSERT_EQ(write(ends[1], filler.data(), filler.size()), static_cast<ssize_t>(filler.size()));
+        pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            replaceDescriptor(0, "/dev/null", O_RDONLY);
+            dup2(ends[1], 1);
+            for (int fd = 3; fd < 256; ++fd)
+                close(fd);
+            refusePoll();
+            execl(SKCALC_BINARY, "skcalc", option, static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(ends[1]);
+        EXPECT_EQ(exitStatusOf(pid), 22) << option;
+        std::string output = readAll(ends[0]);
+        close(ends[0]);
+        ASSERT_GE(output.size(), filler.size()) << option;
+        EXPECT_EQ(output.substr(0, filler.size()), filler) << option;
+        EXPECT_TRUE(matches(output.substr(filler.size()), errorLine)) << option << ": " << output.substr(filler.size());
     }
 }
 
@@ -286,6 +391,64 @@ TEST(HungUpTerminal, LastReadEndsWithItsError)
         _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
     });
     expectCleanEnd(result, errorAfter(typical, "  5"), 5, "terminal gone");
+}
+
+// A terminal as standard output that goes away once it shows the prompt for
+// T, the answers coming through a pipe: the write of TK fails with EIO, and
+// the run ends with that error at once, not after an Enter that the pipe may
+// never bring.
+TEST(HungUpTerminal, ResultThatCannotBeWrittenEndsTheRunAtOnce)
+{
+    ProcessResult result = runChild({"", Channel::file, Channel::file}, [] {
+        int master = posix_openpt(O_RDWR | O_NOCTTY);
+        if (master < 0 || grantpt(master) < 0 || unlockpt(master) < 0)
+            _exit(125);
+        int terminal = open(ptsname(master), O_RDWR | O_NOCTTY);
+        int answers[2];
+        if (terminal < 0 || pipe(answers) < 0)
+            _exit(125);
+        pid_t run = fork();
+        if (run == 0) {
+            close(master);
+            close(answers[1]);
+            dup2(answers[0], 0);
+            dup2(terminal, 1);
+            close(answers[0]);
+            close(terminal);
+            execCalculator();
+        }
+        close(answers[0]);
+        close(terminal);
+        const std::string first = "2\n3\n4\n";
+        if (write(answers[1], first.data(), first.size()) != static_cast<ssize_t>(first.size()))
+            _exit(125);
+        std::string screen;
+        for (int tries = 0; tries < 500 && screen.find("T=") == std::string::npos; ++tries) {
+            pollfd ready{master, POLLIN, 0};
+            char chunk[256];
+            ssize_t got = poll(&ready, 1, 10) > 0 ? read(master, chunk, sizeof chunk) : 0;
+            if (got > 0)
+                screen.append(chunk, static_cast<size_t>(got));
+        }
+        if (screen != "S=R=N=SK 24.00T=")
+            report("screen before the hang-up: " + screen);
+        close(master);
+        if (write(answers[1], "5\n", 2) != 2)
+            _exit(125);
+        int status = 0;
+        bool ended = false;
+        for (int tries = 0; tries < 300 && !ended; ++tries) {
+            usleep(10 * 1000);
+            ended = waitpid(run, &status, WNOHANG) == run;
+        }
+        if (!ended) {
+            report("after TK failed, the run still waits for input");
+            close(answers[1]);
+            waitpid(run, &status, 0);
+        }
+        _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
+    });
+    expectCleanEnd(result, "", 5, "terminal gone after T=");
 }
 
 TEST(NonBlocking, FullOutputPipeLosesNothing) { expectNothingLostOnFullPipe(typicalInput, typical, 0); }

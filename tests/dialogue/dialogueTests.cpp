@@ -1,8 +1,17 @@
 // The built calculator, end to end, on real files, pipes and a terminal.
+#include <csignal>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <regex>
 #include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 
+#include "app/commandLine.h"
+#include "console/TextStream.h"
+#include "platform/platform.h"
 #include "support/processes.h"
 
 namespace {
@@ -93,6 +102,98 @@ TEST(ErrorLocation, SameStatementSameLocationOtherStatementOther)
     EXPECT_NE(atProduct, "none");
     EXPECT_NE(atInput, atProduct) << "205 at an input differs from 205 at SK";
     EXPECT_EQ(location(runCalculator("1e400\n").output), atInput);
+}
+
+// The first argument as the C library hands the vector over, into a buffer
+// of 9 bytes: its length and bytes, 0 when there is none (also for an empty
+// vector, whose next slot is no argument), 10 when it does not fit.
+TEST(CommandLineArgument, FirstOfTheVectorCopiedWhenItFits)
+{
+    struct Case {
+        std::vector<const char*> vector;
+        uint32_t length;
+        std::string copied;
+    };
+    const Case cases[] = {
+        {{}, 0, ""},
+        {{nullptr, "--help", nullptr}, 0, ""},
+        {{"skcalc", nullptr}, 0, ""},
+        {{"skcalc", "", nullptr}, 0, ""},
+        {{"skcalc", "--help", "--version", nullptr}, 6, "--help"},
+        {{"skcalc", "--version", nullptr}, 9, "--version"},
+        {{"skcalc", "--version=", nullptr}, 10, ""},
+        {{"skcalc", "a-very-long-argument", nullptr}, 10, ""},
+    };
+    for (const Case& c : cases) {
+        char buffer[9];
+        std::vector<char*> vector;
+        for (const char* argument : c.vector)
+            vector.push_back(const_cast<char*>(argument));
+        uint32_t length = firstArgument(c.vector.empty() ? nullptr : vector.data(), buffer, sizeof buffer);
+        std::string name = c.vector.size() > 1 && c.vector[1] ? c.vector[1] : "(none)";
+        EXPECT_EQ(length, c.length) << name;
+        if (length <= sizeof buffer) {
+            EXPECT_EQ(std::string(buffer, length), c.copied) << name;
+        }
+    }
+}
+
+// --help answered in a child on a console whose descriptor is a scratch file
+// that may grow to `limit` bytes (SIGXFSZ ignored): the write that crosses
+// it fails with EFBIG. No character device fails at a chosen byte, so the
+// console is the stream's console routines on that file; the error line goes
+// to standard output, a pipe, where it can be read.
+ProcessResult helpOnConsoleFile(const std::string& path, rlim_t limit)
+{
+    return runChild({"", Channel::file, Channel::pipe}, [&path, limit] {
+        static int console;
+        console = open(path.c_str(), O_WRONLY | O_TRUNC);
+        signal(SIGXFSZ, SIG_IGN);
+        rlimit size{limit, limit};
+        if (console < 0 || setrlimit(RLIMIT_FSIZE, &size) < 0)
+            _exit(125);
+        outputStream.openProc = [](TextStream& stream) -> int32_t {
+            stream.cursor = 0;
+            stream.capacity = streamBufferSize;
+            stream.bufferStart = stream.inlineBuffer;
+            stream.osHandle = console;
+            stream.transferProc = drainBuffer;
+            stream.flushProc = drainBuffer;
+            stream.closeProc = [](TextStream&) -> int32_t { return 0; };
+            return 0;
+        };
+        char name[] = "skcalc";
+        char option[] = "--help";
+        char* vector[] = {name, option, nullptr};
+        answerCommandLine(vector);
+        _exit(126);
+    });
+}
+
+// The answer to --help is one statement: on a console its text goes out as
+// the statement ends, so a write that fails anywhere in it, in the middle or
+// the last one, ends the run with that error at the same location.
+TEST(ErrorLocation, CommandLineAnswerFailingAnywhereOnAConsoleIsOneStatement)
+{
+    std::string path = temporaryPath("skcalc-console");
+    close(open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600));
+    ProcessResult whole = helpOnConsoleFile(path, RLIM_INFINITY);
+    struct stat written;
+    ASSERT_EQ(stat(path.c_str(), &written), 0);
+    auto size = static_cast<rlim_t>(written.st_size);
+    EXPECT_EQ(whole.exitStatus, 0);
+    ASSERT_GT(size, rlim_t{streamBufferSize}) << "the text fills the buffer at least once";
+    std::string first;
+    for (rlim_t limit = 1; limit < size; limit += streamBufferSize) {
+        ProcessResult result = helpOnConsoleFile(path, limit);
+        EXPECT_EQ(result.exitStatus, 27) << "limit " << limit;
+        EXPECT_TRUE(std::regex_match(result.output, outputPattern("Runtime error  27 at XXXXXXXX\r\n")))
+            << "limit " << limit << ": " << result.output;
+        if (first.empty())
+            first = location(result.output);
+        EXPECT_EQ(location(result.output), first) << "limit " << limit << " of " << size;
+    }
+    unlink(path.c_str());
 }
 
 TEST(Terminal, PromptsBeforeEveryAnswerAndWaitsForEnter)

@@ -208,6 +208,13 @@ TEST_F(FormatTables, FurtherEdges)
         {-std::numeric_limits<long double>::infinity(), INT32_MIN, -1, "-Inf"},
         {std::numeric_limits<long double>::quiet_NaN(), 300, 2, std::string(252, ' ') + "Nan"},
         {-std::numeric_limits<long double>::quiet_NaN(), 0, 2, "Nan"},
+        // The encodings with the exponent field all ones that the unit does
+        // not support (integer bit clear: pseudo-infinity, pseudo-NaN) are
+        // no number either: "Nan", never digits.
+        {toLongDouble(extendedFromFields(0, 0x7FFF)), 5, 2, "  Nan"},
+        {toLongDouble(extendedFromFields(0, 0xFFFF)), 0, -1, "Nan"},
+        {toLongDouble(extendedFromFields(0x4000000000000000, 0x7FFF)), 5, 2, "  Nan"},
+        {toLongDouble(extendedFromFields(0x7FFFFFFFFFFFFFFF, 0xFFFF)), 5, 0, "  Nan"},
         // Widths above 255 count as 255 inside formatFixed.
         {123.456L, 300, 2, std::string(249, ' ') + "123.46"},
         {123.456L, INT32_MAX, 2, std::string(249, ' ') + "123.46"},

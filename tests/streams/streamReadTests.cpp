@@ -169,6 +169,25 @@ TEST(ReadChar, FailuresRecordTheirCodeAndReadAgain)
     EXPECT_EQ(closed.errors, "end 104, end 104\n") << "an input that cannot be opened";
 }
 
+// A failed write leaves its code as the last error; a read that succeeds
+// afterwards delivers its bytes and records nothing, whatever failed before.
+TEST(ReadChar, SucceedsAfterAFailedWrite)
+{
+    for (Channel kind : {Channel::file, Channel::pipe}) {
+        ProcessResult result = runChild({"7\n", kind}, [] {
+            int fd = open("/dev/full", O_WRONLY);
+            dup2(fd, 1);
+            close(fd);
+            flushStatement(writeString(outputStream, "S=", 0));
+            int32_t written = pendingIoError();
+            setPendingIoError(0);
+            std::string read = restOfInput();
+            report("write " + std::to_string(written) + ", read " + read + " code " + std::to_string(pendingIoError()));
+        });
+        EXPECT_EQ(result.errors, "write 28, read 7\n| code 0\n");
+    }
+}
+
 TEST(ReadChar, PipeWithoutWriterIsEndOfInput)
 {
     ProcessResult result = runChild({"", Channel::pipe}, [] {

@@ -54,6 +54,90 @@ TEST(WriteBytes, FullBufferGoesOutAtOnce)
     EXPECT_EQ(result.errors, "[128] held 0 flush ; [128][128] held 44; close [44]\n");
 }
 
+// What is held when the run ends goes out (drainBuffer, as haltProgram hands
+// it over), down to a single byte: text of any length arrives whole, in
+// writes of 128 bytes and one of the rest; a hand-over with nothing left,
+// after a full buffer or a first hand-over, succeeds and writes nothing.
+TEST(WriteBytes, HeldTextOfAnyLengthGoesOutAtTheEnd)
+{
+    struct Case {
+        uint32_t count;
+        std::string packets;
+    };
+    const Case cases[] = {{1, "[1]"},        {2, "[2]"},        {127, "[127]"},      {128, "[128]"},
+                          {129, "[128][1]"}, {130, "[128][2]"}, {255, "[128][127]"}, {257, "[128][128][1]"}};
+    for (const Case& c : cases) {
+        uint32_t count = c.count;
+        ProcessResult result = runChild({}, [count] {
+            int reader = attachPacketSocket();
+            std::string bytes(count, 'x');
+            writeBytes(outputStream, bytes.data(), count);
+            int32_t first = drainBuffer(outputStream);
+            int32_t second = drainBuffer(outputStream);
+            report(packetsOn(reader) + " " + std::to_string(first) + " " + std::to_string(second));
+        });
+        EXPECT_EQ(result.errors, c.packets + " 0 0\n") << count << " bytes";
+    }
+}
+
+// The kind of a descriptor beyond the three standard ones, which decides how
+// text goes out to it, is the system's answer each time it is asked; one that
+// is not open has no kind, and the system's reason is the last error.
+TEST(WriteBytes, KindOfAnyDescriptorAsTheSystemReportsIt)
+{
+    ProcessResult result = runChild({}, [] {
+        std::string path = temporaryPath("skcalc-kind");
+        int file = open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0600);
+        unlink(path.c_str());
+        int ends[2], sockets[2];
+        if (file < 0 || pipe(ends) < 0 || socketpair(AF_UNIX, SOCK_STREAM, 0, sockets) < 0)
+            _exit(125);
+        int device = open("/dev/null", O_WRONLY);
+        int folder = open("/", O_RDONLY | O_DIRECTORY);
+        int gone = dup(device);
+        close(gone);
+        std::string kinds;
+        for (int fd : {file, ends[1], sockets[0], device, folder, gone})
+            kinds += std::to_string(getFileType(fd)) + " ";
+        report(kinds + "error " + std::to_string(getLastError()));
+    });
+    EXPECT_EQ(result.errors, "1 3 3 2 0 0 error 9\n") << "disk, pipe, socket, character device, folder, closed";
+}
+
+// A failed read leaves its code as the last error; a write that succeeds
+// afterwards hands its bytes over and records nothing, whatever failed before.
+TEST(WriteBytes, SucceedsAfterAFailedRead)
+{
+    ProcessResult result = runChild({}, [] {
+        int fd = open("/dev/null", O_WRONLY);
+        dup2(fd, 0);
+        close(fd);
+        StreamChar c = readChar(inputStream);
+        int32_t read = pendingIoError();
+        setPendingIoError(0);
+        writeString(outputStream, "S=", 0);
+        int32_t drained = drainBuffer(outputStream);
+        report(std::string(c.atEnd ? "end " : "char ") + std::to_string(read) + ", write " + std::to_string(drained));
+    });
+    EXPECT_EQ(result.errors, "end 9, write 0\n");
+    EXPECT_EQ(result.output, "S=");
+}
+
+// A standard handle whose descriptor is not open: none, with the system's
+// reason as the last error.
+TEST(WriteBytes, ClosedStandardHandleIsNoneWithItsReason)
+{
+    ProcessResult result = runChild({}, [] {
+        int saved = dup(1);
+        close(1);
+        OsHandle handle = getStdHandle(standardOutputHandle);
+        uint32_t reason = getLastError();
+        dup2(saved, 1);
+        report(std::to_string(handle) + " error " + std::to_string(reason));
+    });
+    EXPECT_EQ(result.errors, "-1 error 9\n");
+}
+
 TEST(WriteString, RightAlignsAndNeverCuts)
 {
     struct Case {
@@ -110,6 +194,20 @@ TEST(WriteBytes, FailuresRecordTheirCode)
     EXPECT_EQ(writeToBrokenOutput([] { close(1); }, 2).errors, "code 105 held 0\n");
     EXPECT_EQ(writeToBrokenOutput([] { replaceOutput("/", O_RDONLY | O_DIRECTORY); }, 2).errors, "code 105 held 0\n")
         << "a handle of undetermined kind";
+}
+
+// Blanks of any count, in blocks of 64 and the rest; none for a count of 0 or
+// less.
+TEST(WriteBytes, SpacesOfAnyCount)
+{
+    for (int32_t count : {-5, 0, 1, 64, 65, 129, 300}) {
+        ProcessResult result = runChild({}, [count] {
+            writeSpaces(outputStream, count);
+            closeStandardStreams();
+        });
+        EXPECT_EQ(result.output.size(), static_cast<size_t>(count > 0 ? count : 0)) << count;
+        EXPECT_EQ(result.output, std::string(result.output.size(), ' ')) << count;
+    }
 }
 
 TEST(WriteBytes, UndeterminedKindReleasesTheHandle)

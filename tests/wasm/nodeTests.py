@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The calculator under Node, beyond the dialogue corpus: error locations,
 traps, many and long arguments, output held for a pipe, non-blocking
-descriptors, output cut at a file's size limit, the terminal, and standard
+descriptors, standard input that cannot be read, output cut at a file's size limit, the terminal, and standard
 error left to the program.
 
 usage: nodeTests.py RUNMODULE PROBE LAUNCHER...
@@ -208,6 +208,24 @@ def check_file_size_limit(checks, launcher):
         checks.expect("output file limited to %d bytes, %s" % (limit, name), got == (status, expected, b""), got)
 
 
+def check_broken_input(checks, launcher):
+    """Standard input that cannot be read (a directory, a descriptor open for
+    writing only): the first read fails, and the run ends at S= with the
+    host's code as its status, never as if the input had ended."""
+    for name, path, flags in (("a directory", "/", os.O_RDONLY | os.O_DIRECTORY),
+                              ("open for writing only", "/dev/null", os.O_WRONLY)):
+        fd = os.open(path, flags)
+        try:
+            done = subprocess.run(launcher, stdin=fd, capture_output=True, timeout=60)
+        finally:
+            os.close(fd)
+        line = re.search(rb"Runtime error +(\d+) at [0-9A-F]{8}\r\n$", done.stdout)
+        checks.expect("standard input %s: the first read's error ends the run" % name,
+                      done.stdout.startswith(b"S=Runtime error ") and line is not None and
+                      done.returncode == int(line.group(1)) != 0 and done.stderr == b"",
+                      (done.returncode, done.stdout, done.stderr))
+
+
 class Terminal:
     """The launcher on a pseudo-terminal, typed at as a person would."""
 
@@ -270,6 +288,7 @@ def main():
     check_many_arguments(checks, launcher)
     check_pipe_holds_output(checks, launcher)
     check_non_blocking(checks, launcher)
+    check_broken_input(checks, launcher)
     check_file_size_limit(checks, launcher)
     check_terminal(checks, launcher)
     sys.exit(checks.finish())

@@ -66,6 +66,8 @@ DESCRIPTOR_CASES = [
     ("outputFileLimitOneByteShort", TYPICAL_INPUT, limit_file_size(23), TYPICAL[:23], 31),
     ("outputFileLimitExactlyTheText", TYPICAL_INPUT, limit_file_size(24), TYPICAL, 0),
     ("outputFileLimitZero", TYPICAL_INPUT, limit_file_size(0), b"", 31),
+    # A WriteFile that puts a single byte is progress like any other.
+    ("outputFileLimitOneByte", TYPICAL_INPUT, limit_file_size(1), TYPICAL[:1], 31),
     # An error run keeps its own number; its line is cut at the limit.
     ("outputFileLimitInErrorLine", b"abc\n", limit_file_size(10), b"S=Runtime ", 106),
     # Standard input that is empty from the start: every answer 0.
