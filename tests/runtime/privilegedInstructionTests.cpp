@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <string.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
 
@@ -17,6 +18,14 @@ struct CodeCase {
 };
 
 #if defined(__x86_64__) || defined(__i386__)
+// An opcode behind count segment overrides (cs).
+std::vector<unsigned char> prefixed(size_t count, unsigned char opcode)
+{
+    std::vector<unsigned char> bytes(count, 0x2E);
+    bytes.push_back(opcode);
+    return bytes;
+}
+
 const CodeCase codeCases[] = {
     {"hlt", {0xF4}, true},
     {"cli", {0xFA}, true},
@@ -36,6 +45,10 @@ const CodeCase codeCases[] = {
     {"sldt ax", {0x0F, 0x00, 0xC0}, false},
     {"ud2", {0x0F, 0x0B}, false},
     {"only prefixes", std::vector<unsigned char>(15, 0x66), false},
+    // The longest instruction, 15 bytes, is read whole; past it the bytes are
+    // no instruction (the processor raises a general protection fault).
+    {"hlt behind 14 prefixes", prefixed(14, 0xF4), true},
+    {"hlt behind 15 prefixes", prefixed(15, 0xF4), false},
 #if defined(__x86_64__)
     {"rex.w rdmsr", {0x48, 0x0F, 0x32}, true},
 #endif
@@ -68,6 +81,39 @@ TEST(PrivilegedInstruction, ToldByItsBytes)
     EXPECT_FALSE(isPrivilegedInstruction(reinterpret_cast<uintptr_t>(area + page))) << "unreadable";
     EXPECT_FALSE(isPrivilegedInstruction(0)) << "unmapped";
     munmap(area, 2 * page);
+}
+
+// The lowest descriptor free, which is the one the next open takes.
+int lowestFreeDescriptor()
+{
+    int descriptor = dup(0);
+    close(descriptor);
+    return descriptor;
+}
+
+// The bytes are read through a pipe that is closed again, whatever is read.
+TEST(PrivilegedInstruction, LeavesNoDescriptorOpen)
+{
+    int before = lowestFreeDescriptor();
+    ASSERT_GE(before, 0);
+    isPrivilegedInstruction(reinterpret_cast<uintptr_t>(codeCases[0].bytes.data()));
+    isPrivilegedInstruction(0);
+    EXPECT_EQ(lowestFreeDescriptor(), before);
+}
+
+// With no descriptor left for the pipe nothing is read, and nothing is
+// called privileged (the first case is).
+TEST(PrivilegedInstruction, NoDescriptorForThePipe)
+{
+    ASSERT_TRUE(codeCases[0].privileged);
+    rlimit saved;
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+    rlimit none = saved;
+    none.rlim_cur = static_cast<rlim_t>(lowestFreeDescriptor());
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &none), 0);
+    bool privileged = isPrivilegedInstruction(reinterpret_cast<uintptr_t>(codeCases[0].bytes.data()));
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &saved), 0);
+    EXPECT_FALSE(privileged);
 }
 
 }  // namespace
