@@ -52,7 +52,9 @@ const CommandLineCase commandLineCases[] = {
     {uR"(skcalc \"--help\")", R"("--help")"},
     {uR"(skcalc "a\"b")", R"(a"b)"},
     {uR"(skcalc "a\\" b)", R"(a\)"},
-    // A character beyond ASCII never matches an ASCII text.
+    // DEL, the last ASCII character, is kept; a character beyond ASCII never
+    // matches an ASCII text.
+    {u"skcalc a\177b", "a\177b"},
     {u"skcalc --h\u00E9lp", "--h\x80lp"},
 };
 
