@@ -58,7 +58,8 @@ const CommandLineCase commandLineCases[] = {
     {u"skcalc --h\u00E9lp", "--h\x80lp"},
 };
 
-std::string parsed(const char16_t* commandLine)
+template <typename Unit>
+std::string parsed(const Unit* commandLine)
 {
     char buffer[64];
     uint32_t length = parseFirstArgument(commandLine, buffer, sizeof buffer);
@@ -70,6 +71,16 @@ TEST(WindowsCommandLine, FirstArgument)
     for (const CommandLineCase& c : commandLineCases) {
         std::u16string raw(c.commandLine);
         EXPECT_EQ(parsed(c.commandLine), c.argument) << std::string(raw.begin(), raw.end());
+    }
+}
+
+// Each case again in wchar_t, 16 bits on Windows and 32 here.
+TEST(WindowsCommandLine, EveryCaseInWideUnits)
+{
+    for (const CommandLineCase& c : commandLineCases) {
+        std::u16string raw(c.commandLine);
+        std::wstring wide(raw.begin(), raw.end());
+        EXPECT_EQ(parsed(wide.c_str()), c.argument) << std::string(raw.begin(), raw.end());
     }
 }
 
