@@ -47,6 +47,7 @@ const CommandLineCase commandLineCases[] = {
     // Backslashes: literal unless a run of them ends at a quote.
     {uR"(skcalc a\\b)", R"(a\\b)"},
     {uR"(skcalc a\)", R"(a\)"},
+    {uR"(skcalc a\ b)", R"(a\)"},
     {uR"(skcalc a\\\"b c d)", R"(a\"b)"},
     {uR"(skcalc a\\\\"b c" d e)", R"(a\\b c)"},
     {uR"(skcalc \"--help\")", R"("--help")"},
@@ -100,6 +101,7 @@ TEST(WindowsCommandLine, Room)
     EXPECT_EQ(parseFirstArgument(u"skcalc --version", buffer, 9), 9u);
     EXPECT_EQ(std::string(buffer, 9), "--version");
     EXPECT_EQ(parseFirstArgument(u"skcalc \"--version\"x", buffer, 9), 10u);
+    EXPECT_EQ(parseFirstArgument(L"skcalc \"--version\"x", buffer, 9), 10u);
     EXPECT_EQ(buffer[9], '\0');
     EXPECT_EQ(parseFirstArgument(u"skcalc \\\\\\\\\\\\\\\\\\\\\\\\", buffer, 9), 10u);
 }
