@@ -143,6 +143,7 @@ const WordCase aarch64Cases[] = {
     {"msr pmcr_el0, x0", 0xD51B9C00, true},
     {"mrs x0, pmccntr_el0", 0xD53B9D00, true},
     {"msr pmuserenr_el0, x0", 0xD51B9E00, true},
+    {"mrs x0, pmovsset_el0 (CRm 14 but for PMUSERENR)", 0xD53B9E60, true},
     {"mrs x0, pmevcntr0_el0", 0xD53BE800, true},
     {"mrs x0, pmccfiltr_el0", 0xD53BEFE0, true},
     {"msr tpidrro_el0, x0", 0xD51BD060, true},
@@ -165,6 +166,7 @@ const WordCase aarch64Cases[] = {
     {"axflag", 0xD500405F, false},
     {"msr pan, #1 (op1 = 0, EL1's)", 0xD500419F, true},
     {"msr uao, #1 (op2 3, beside axflag)", 0xD500417F, true},
+    {"msr allint, #1 (op1 1, EL1's)", 0xD501411F, true},
     // The activity monitors, CRn 13 with CRm 2-7 and 12-15, trap at EL0 as
     // the performance monitors do.
     {"mrs x0, amcr_el0", 0xD53BD200, true},
