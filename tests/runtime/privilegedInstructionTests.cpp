@@ -1,5 +1,6 @@
 // Telling an instruction only the operating system may run from the bytes at
 // the faulting address, without ever faulting on them.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <string.h>
 #include <sys/mman.h>
@@ -91,14 +92,44 @@ int lowestFreeDescriptor()
     return descriptor;
 }
 
-// The bytes are read through a pipe that is closed again, whatever is read.
+// Each case across the boundary of two readable pages, at every split: the
+// bytes of the second page are read after those of the first.
+TEST(PrivilegedInstruction, ReadAcrossAPageBoundary)
+{
+    long page = sysconf(_SC_PAGESIZE);
+    auto area = static_cast<unsigned char*>(
+        mmap(nullptr, 3 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+    ASSERT_NE(area, MAP_FAILED);
+    ASSERT_EQ(mprotect(area + 2 * page, page, PROT_NONE), 0);
+    for (const CodeCase& c : codeCases)
+        for (size_t split = 1; split < c.bytes.size(); ++split) {
+            memset(area, 0, 2 * page);
+            unsigned char* at = area + page - split;
+            memcpy(at, c.bytes.data(), c.bytes.size());
+            EXPECT_EQ(isPrivilegedInstruction(reinterpret_cast<uintptr_t>(at)), c.privileged)
+                << c.name << ", " << split << " bytes on the first page";
+        }
+    munmap(area, 3 * page);
+}
+
+// The descriptors open, of the first thousand.
+std::vector<int> openDescriptors()
+{
+    std::vector<int> open;
+    for (int descriptor = 0; descriptor < 1024; ++descriptor)
+        if (fcntl(descriptor, F_GETFD) != -1)
+            open.push_back(descriptor);
+    return open;
+}
+
+// The bytes are read through a pipe whose two ends are closed again, whatever
+// is read.
 TEST(PrivilegedInstruction, LeavesNoDescriptorOpen)
 {
-    int before = lowestFreeDescriptor();
-    ASSERT_GE(before, 0);
+    std::vector<int> before = openDescriptors();
     isPrivilegedInstruction(reinterpret_cast<uintptr_t>(codeCases[0].bytes.data()));
     isPrivilegedInstruction(0);
-    EXPECT_EQ(lowestFreeDescriptor(), before);
+    EXPECT_EQ(openDescriptors(), before);
 }
 
 // With no descriptor left for the pipe nothing is read, and nothing is
