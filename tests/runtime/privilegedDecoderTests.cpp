@@ -3,6 +3,9 @@
 // run and the program's own look-alikes (system calls, breakpoints,
 // counters, hints and barriers).
 #include <gtest/gtest.h>
+#include <string.h>
+#include <sys/mman.h>
+#include <unistd.h>
 #include <vector>
 
 #include "platform/posix/privilegedCode.h"
@@ -24,6 +27,66 @@ const BytesCase x86Cases[] = {
     {"lgdt [eax]", {0x0F, 0x01, 0x10}, false, true},
     {"rex.w rdmsr", {0x48, 0x0F, 0x32}, true, true},
     {"inc eax; rdmsr: the 32-bit inc is no prefix", {0x48, 0x0F, 0x32}, false, false},
+    // Each end of the one-byte ranges, beside an ordinary neighbour.
+    {"insd", {0x6D}, false, true},
+    {"outsd", {0x6F}, false, true},
+    {"imul eax, eax, 1", {0x6B, 0xC0, 0x01}, false, false},
+    {"jo .", {0x70, 0xFE}, false, false},
+    {"in al, 0x80", {0xE4, 0x80}, false, true},
+    {"out 0x80, eax", {0xE7, 0x80}, false, true},
+    {"jrcxz .", {0xE3, 0xFE}, true, false},
+    {"call .", {0xE8, 0xFB, 0xFF, 0xFF, 0xFF}, true, false},
+    {"out dx, eax", {0xEF}, false, true},
+    {"jmp .", {0xEB, 0xFE}, false, false},
+    {"cmc", {0xF5}, false, false},
+    {"cli", {0xFA}, false, true},
+    {"sti", {0xFB}, false, true},
+    {"stc", {0xF9}, false, false},
+    {"cld", {0xFC}, false, false},
+    // ... and of those behind 0F, where a neighbour may be no instruction.
+    {"clts", {0x0F, 0x06}, true, true},
+    {"sysret", {0x0F, 0x07}, true, true},
+    {"invd", {0x0F, 0x08}, true, true},
+    {"wbinvd", {0x0F, 0x09}, true, true},
+    {"0F 0A (no instruction: illegal)", {0x0F, 0x0A}, true, false},
+    {"mov rax, cr0", {0x0F, 0x20, 0xC0}, true, true},
+    {"mov rax, dr0", {0x0F, 0x21, 0xC0}, true, true},
+    {"mov dr0, rax", {0x0F, 0x23, 0xC0}, true, true},
+    {"nop dword [rax]", {0x0F, 0x1F, 0x00}, true, false},
+    {"0F 24 (the 486's mov from a test register: illegal)", {0x0F, 0x24, 0xC0}, true, false},
+    {"wrmsr", {0x0F, 0x30}, true, true},
+    {"rdpmc", {0x0F, 0x33}, true, true},
+    {"comiss xmm0, xmm0", {0x0F, 0x2F, 0xC0}, true, false},
+    {"sysexit", {0x0F, 0x35}, false, true},
+    {"0F 36 (no instruction: illegal)", {0x0F, 0x36}, false, false},
+    // The groups 0F 00 and 0F 01 by their ModRM byte.
+    {"lldt ax", {0x0F, 0x00, 0xD0}, false, true},
+    {"ltr ax", {0x0F, 0x00, 0xD8}, false, true},
+    {"sldt eax", {0x0F, 0x00, 0xC0}, false, false},
+    {"str eax", {0x0F, 0x00, 0xC8}, false, false},
+    {"verr ax", {0x0F, 0x00, 0xE0}, false, false},
+    {"lidt [eax]", {0x0F, 0x01, 0x18}, false, true},
+    {"lmsw [eax]", {0x0F, 0x01, 0x30}, false, true},
+    {"invlpg [eax]", {0x0F, 0x01, 0x38}, false, true},
+    {"sidt [eax]", {0x0F, 0x01, 0x08}, false, false},
+    {"smsw [eax]", {0x0F, 0x01, 0x20}, false, false},
+    {"lmsw ax", {0x0F, 0x01, 0xF0}, false, true},
+    {"xsetbv", {0x0F, 0x01, 0xD1}, true, true},
+    {"swapgs", {0x0F, 0x01, 0xF8}, true, true},
+    {"rdtscp where forbidden", {0x0F, 0x01, 0xF9}, true, true},
+    {"clzero (reg 7 beside swapgs, the program's own)", {0x0F, 0x01, 0xFC}, true, false},
+    // Every prefix before a privileged instruction.
+    {"es outsb", {0x26, 0x6E}, false, true},
+    {"cs outsb", {0x2E, 0x6E}, false, true},
+    {"ss outsb", {0x36, 0x6E}, false, true},
+    {"ds outsb", {0x3E, 0x6E}, false, true},
+    {"fs outsb", {0x64, 0x6E}, true, true},
+    {"gs outsb", {0x65, 0x6E}, true, true},
+    {"in ax, dx", {0x66, 0xED}, true, true},
+    {"addr32 insb", {0x67, 0x6C}, true, true},
+    {"lock mov cr0, eax (AMD's mov to cr8)", {0xF0, 0x0F, 0x22, 0xC0}, false, true},
+    {"repnz insb", {0xF2, 0x6C}, true, true},
+    {"mov cr0, r8 (rex.b)", {0x41, 0x0F, 0x22, 0xC0}, true, true},
     {"int 0x80", {0xCD, 0x80}, false, false},
     {"syscall", {0x0F, 0x05}, true, false},
     {"sysenter", {0x0F, 0x34}, false, false},
@@ -34,6 +97,8 @@ const BytesCase x86Cases[] = {
     {"xgetbv", {0x0F, 0x01, 0xD0}, true, false},
     {"ud2", {0x0F, 0x0B}, true, false},
     {"0F alone", {0x0F}, true, false},
+    {"0F 01 cut short", {0x0F, 0x01}, false, false},
+    {"rex.w 0F 00 cut short", {0x48, 0x0F, 0x00}, true, false},
     {"only prefixes", std::vector<unsigned char>(15, 0x66), true, false},
 };
 
@@ -72,11 +137,13 @@ const WordCase aarch64Cases[] = {
     {"mrs x0, cntp_cval_el0", 0xD53BE240, true},
     {"msr cntp_ctl_el0, x0", 0xD51BE220, true},
     {"mrs x0, cntv_ctl_el0", 0xD53BE320, true},
+    {"mrs x0, cntpctss_el0", 0xD53BE0A0, true},
     {"msr cntfrq_el0, x0", 0xD51BE000, true},
     {"mrs x0, pmcr_el0", 0xD53B9C00, true},
     {"msr pmcr_el0, x0", 0xD51B9C00, true},
     {"mrs x0, pmccntr_el0", 0xD53B9D00, true},
     {"msr pmuserenr_el0, x0", 0xD51B9E00, true},
+    {"mrs x0, pmovsset_el0 (CRm 14 but for PMUSERENR)", 0xD53B9E60, true},
     {"mrs x0, pmevcntr0_el0", 0xD53BE800, true},
     {"mrs x0, pmccfiltr_el0", 0xD53BEFE0, true},
     {"msr tpidrro_el0, x0", 0xD51BD060, true},
@@ -89,6 +156,7 @@ const WordCase aarch64Cases[] = {
     {"msr tpidr_el0, x0", 0xD51BD040, false},
     {"mrs x0, tpidrro_el0", 0xD53BD060, false},
     {"mrs x0, cntfrq_el0", 0xD53BE000, false},
+    {"mrs x0, cntvctss_el0", 0xD53BE0C0, false},
     {"mrs x0, pmuserenr_el0", 0xD53B9E00, false},
     {"msr ssbs, #1 (a PSTATE field EL0 may set)", 0xD503413F, false},
     // The flag manipulations of op1 = 0, CRn = 4 are EL0's own: undefined
@@ -97,6 +165,8 @@ const WordCase aarch64Cases[] = {
     {"xaflag", 0xD500403F, false},
     {"axflag", 0xD500405F, false},
     {"msr pan, #1 (op1 = 0, EL1's)", 0xD500419F, true},
+    {"msr uao, #1 (op2 3, beside axflag)", 0xD500417F, true},
+    {"msr allint, #1 (op1 1, EL1's)", 0xD501411F, true},
     // The activity monitors, CRn 13 with CRm 2-7 and 12-15, trap at EL0 as
     // the performance monitors do.
     {"mrs x0, amcr_el0", 0xD53BD200, true},
@@ -106,6 +176,14 @@ const WordCase aarch64Cases[] = {
     {"mrs x0, amevtyper07_el0", 0xD53BD7E0, true},
     {"mrs x0, amevcntr10_el0", 0xD53BDC00, true},
     {"mrs x0, amevtyper115_el0", 0xD53BDFE0, true},
+    // Beside them, registers of op1 = 3 that no processor has (objdump names
+    // none): undefined, an illegal instruction rather than a privileged one.
+    {"mrs x0, s3_3_c9_c11_0", 0xD53B9B00, false},
+    {"mrs x0, s3_3_c9_c15_0", 0xD53B9F00, false},
+    {"mrs x0, s3_3_c13_c1_0", 0xD53BD100, false},
+    {"mrs x0, s3_3_c13_c8_0", 0xD53BD800, false},
+    {"mrs x0, s3_3_c13_c11_0", 0xD53BDB00, false},
+    {"mrs x0, s3_3_c4_c3_1 (beside daif)", 0xD53B4320, false},
 };
 
 const WordCase armCases[] = {
@@ -115,12 +193,35 @@ const WordCase armCases[] = {
     {"mrc p15, 1, r0, c9, c0, 2 (L2CTLR)", 0xEE390F50, true},
     {"mrrc p15, 0, r0, r1, c14 (CNTPCT)", 0xEC510F0E, true},
     {"mrs r0, spsr", 0xE14F0000, true},
+    {"mrs r1, spsr", 0xE14F1000, true},
     {"msr spsr_fc, r0", 0xE169F000, true},
     {"msr spsr_f, #0", 0xE368F000, true},
     {"mrs r0, r8_usr (banked)", 0xE1000200, true},
     {"hvc #0", 0xE1400070, true},
     {"smc #0", 0xE1600070, true},
     {"eret", 0xE160006E, true},
+    // The system's registers beside the program's: by opc1, by their CRm
+    // in c7 and in the 64-bit transfers, and each register or immediate
+    // field of the other encodings.
+    {"mcr p15, 4, r0, c13, c0, 2 (HTPIDR, beside TPIDRURW)", 0xEE8D0F50, true},
+    {"mrc p15, 1, r0, c13, c0, 2 (opc1 1: none of the program's)", 0xEE3D0F50, true},
+    {"mcr p15, 0, r0, c7, c5, 0 (ICIALLU, beside CP15ISB)", 0xEE070F15, true},
+    {"mcr p15, 0, r0, c7, c10, 1 (DCCMVAC, beside CP15DMB)", 0xEE070F3A, true},
+    {"mrrc p15, 0, r0, r1, c15 (CPUMERRSR)", 0xEC510F0F, true},
+    {"mcrr p15, 1, r0, r1, c14 (CNTVCT is read only)", 0xEC410F1E, true},
+    {"mrrc p15, 1, r0, r1, c15 (L2MERRSR, beside CNTVCT)", 0xEC510F1F, true},
+    {"msr spsr_fc, r1", 0xE169F001, true},
+    {"msr spsr_c, #1", 0xE361F001, true},
+    {"mrs r0, elr_hyp (banked, M set)", 0xE10E0300, true},
+    {"msr r8_usr, r0 (banked)", 0xE120F200, true},
+    {"msr r8_usr, r1", 0xE120F201, true},
+    {"hvc #1", 0xE1400071, true},
+    {"smc #1", 0xE1600071, true},
+    {"mrc p15, 0, r0, c13, c0, 1 (CONTEXTIDR)", 0xEE1D0F30, true},
+    {"mrc p15, 0, r0, c7, c4, 0 (PAR, a read of c7)", 0xEE170F14, true},
+    {"mrc p15, 0, r0, c9, c14, 1 (PMINTENSET)", 0xEE190F3E, true},
+    {"mrc p15, 0, r0, c14, c1, 0 (CNTKCTL)", 0xEE1E0F11, true},
+    {"mcr p15, 0, r0, c14, c0, 0 (CNTFRQ is PL1's to write)", 0xEE0E0F10, true},
     {"mrc p15, 0, r0, c13, c0, 3 (glibc's thread pointer)", 0xEE1D0F70, false},
     {"mrc p15, 0, r0, c13, c0, 2 (TPIDRURW)", 0xEE1D0F50, false},
     {"mcr p15, 0, r0, c13, c0, 2", 0xEE0D0F50, false},
@@ -165,6 +266,12 @@ const WordCase thumbCases[] = {
     {"subs pc, lr, #4", 0xF3DE8F04, true},
     {"hvc #0", 0xF7E08000, true},
     {"smc #0", 0xF7F08000, true},
+    {"mrs r1, spsr", 0xF3FF8100, true},
+    {"mrs r0, elr_hyp (banked, M set)", 0xF3EE8030, true},
+    {"msr r8_usr, r0 (banked)", 0xF3808020, true},
+    {"msr elr_hyp, r0", 0xF3808E30, true},
+    {"hvc #1", 0xF7E08001, true},
+    {"subs pc, lr, #1", 0xF3DE8F01, true},
     {"mrc p15, 0, r0, c13, c0, 3 (glibc's thread pointer)", 0xEE1D0F70, false},
     {"mrrc p15, 1, r0, r1, c14 (CNTVCT)", 0xEC510F1E, false},
     {"mrs r0, apsr", 0xF3EF8000, false},
@@ -227,6 +334,17 @@ const MipsCodeCase mipsCodeCases[] = {
     {"jr $3; mfc0 $2, $12", {0x00600008, 0x40026000}, true},
     {"jalr $25; mfc0 $2, $12", {0x0320F809, 0x40026000}, true},
     {"bc1t 1f; mfc0 $2, $12", {0x45010001, 0x40026000}, true},
+    {"bgtz $2, 1f; mfc0 $2, $12", {0x1C40000D, 0x40026000}, true},
+    {"bgtzl $2, 1f; mfc0 $2, $12", {0x5C40000B, 0x40026000}, true},
+    {"blez $2, 1f; mfc0 $2, $12", {0x18400007, 0x40026000}, true},
+    {"bnel $2, $0, 1f; mfc0 $2, $12", {0x54400005, 0x40026000}, true},
+    {"blezl $2, 1f; mfc0 $2, $12", {0x58400003, 0x40026000}, true},
+    {"jalx 0; mfc0 $2, $12", {0x74000000, 0x40026000}, true},
+    {"bc2t 1f; mfc0 $2, $12", {0x49010007, 0x40026000}, true},
+    {"bc1any2t $fcc0, 1f; mfc0 $2, $12 (MIPS-3D)", {0x45210005, 0x40026000}, true},
+    {"bc1any4t $fcc0, 1f; mfc0 $2, $12 (MIPS-3D)", {0x45410003, 0x40026000}, true},
+    {"mfc1 $2, $f0; mfc0 $2, $12 (coprocessor 1, no branch)", {0x44020000, 0x40026000}, false},
+    {"mfc2 $2, $0; mfc0 $2, $12 (coprocessor 2, no branch)", {0x48020000, 0x40026000}, false},
     {"b 1f; nop", {0x10000001, 0x00000000}, false},
     {"jr $31; daddiu $sp, $sp, 48", {0x03E00008, 0x67BD0030}, false},
     {"b 1f, its slot unreadable", {0x10000001}, false},
@@ -247,6 +365,7 @@ const WordCase powerCases[] = {
     {"mtspr SRR0, r3", 0x7C7A03A6, true},
     {"mfspr r3, SPRG0", 0x7C7042A6, true},
     {"tlbie r3", 0x7C001A64, true},
+    {"tlbiel r3", 0x7C001A24, true},
     {"tlbsync", 0x7C00046C, true},
     {"slbie r3", 0x7C001B64, true},
     {"slbia", 0x7C0003E4, true},
@@ -279,6 +398,7 @@ const WordCase powerCases[] = {
     {"mflr r3", 0x7C6802A6, false},
     {"mfctr r3", 0x7C6902A6, false},
     {"mfxer r3", 0x7C6102A6, false},
+    {"mftar r3 (SPR 815: only its 0x10 bit tells)", 0x7C6FCAA6, false},
     {"mtlr r0", 0x7C0803A6, false},
     {"mftb r3", 0x7C6C42A6, false},
     {"mfcr r3", 0x7C600026, false},
@@ -314,6 +434,31 @@ const WordCase sparcCases[] = {
     {"ldtwa [%sp] #ASI_NUCLEUS_QUAD_LDD, %g2", 0xC49B8480, true},
     {"lda [%sp] #ASI_AIUP, %f0", 0xC1838200, true},
     {"prefetcha [%sp] #ASI_N, #n_reads", 0xC1EB8080, true},
+    // Each other load, store, swap and compare of an alternate space, and
+    // the last restricted space.
+    {"lduba [%sp] #ASI_N, %g1", 0xC28B8080, true},
+    {"lduha [%sp] #ASI_N, %g1", 0xC2938080, true},
+    {"sta %g1, [%sp] #ASI_N", 0xC2A38080, true},
+    {"stba %g1, [%sp] #ASI_N", 0xC2AB8080, true},
+    {"stha %g1, [%sp] #ASI_N", 0xC2B38080, true},
+    {"sttwa %g2, [%sp] #ASI_N", 0xC4BB8080, true},
+    {"ldswa [%sp] #ASI_N, %g1", 0xC2C38080, true},
+    {"ldsba [%sp] #ASI_N, %g1", 0xC2CB8080, true},
+    {"ldsha [%sp] #ASI_N, %g1", 0xC2D38080, true},
+    {"ldstuba [%sp] #ASI_N, %g1", 0xC2EB8080, true},
+    {"swapa [%sp] #ASI_N, %g1", 0xC2FB8080, true},
+    {"ldqa [%sp] #ASI_N, %f0", 0xC1938080, true},
+    {"ldda [%sp] #ASI_N, %f0", 0xC19B8080, true},
+    {"sta %f0, [%sp] #ASI_N", 0xC1A38080, true},
+    {"stqa %f0, [%sp] #ASI_N", 0xC1B38080, true},
+    {"stda %f0, [%sp] #ASI_N", 0xC1BB8080, true},
+    {"casxa [%sp] #ASI_N, %g1, %g2", 0xC5F38081, true},
+    {"lda [%sp] #ASI_INTR_R, %g1 (0x7f)", 0xC2838FE0, true},
+    // ... and the writes of the system's other ancillary state registers.
+    {"wr %g0, 0, %softint_set", 0xA9802000, true},
+    {"wr %g0, 0, %softint_clear", 0xAB802000, true},
+    {"wr %g0, 0, %stick", 0xB1802000, true},
+    {"wr %g0, 0, %stick_cmpr", 0xB3802000, true},
     {"lda [%sp] #ASI_P, %g1 (an unrestricted space)", 0xC2839000, false},
     {"lda [%sp] %asi, %g1 (the space in %asi)", 0xC283A000, false},
     {"ldda [%sp] #ASI_BLK_P, %f0", 0xC19B9E00, false},
@@ -339,6 +484,12 @@ const WordCase sparcCases[] = {
     {"flush [%sp]", 0x81DB8000, false},
     {"save %sp, -192, %sp", 0x9DE3BF40, false},
     {"stx %g1, [%sp + 0x7ff] (op 3, no alternate space)", 0xC273A7FF, false},
+    {"wr %g0, 0, %pic", 0xA3802000, false},
+    {"wr %g0, 0, %gsr", 0xA7802000, false},
+    {"wr %g0, %asr26 (the read-only CFR: illegal)", 0xB5802000, false},
+    {"swap [%sp], %g1 (no alternate space)", 0xC27B8000, false},
+    {"ldx [%sp], %g1 (i = 0, no alternate space)", 0xC25B8000, false},
+    {"ld [%sp], %f0", 0xC1038000, false},
 };
 
 // m68k, the first halfword as the cross assembler encodes it (-m68040);
@@ -367,6 +518,12 @@ const WordCase m68kCases[] = {
     {"pflush (%a0)", 0xF508, true},
     {"ptestr (%a0)", 0xF568, true},
     {"plpaw (%a0) (68060)", 0xF588, true},
+    // The same with another register in the effective address.
+    {"move.w %d1, %sr", 0x46C1, true},
+    {"move.w %sr, %d1", 0x40C1, true},
+    {"move.l %a1, %usp", 0x4E61, true},
+    {"pmove %tc, (%a1) (68030)", 0xF011, true},
+    {"pflush (%a1)", 0xF509, true},
     {"trap #0 (the system call)", 0x4E40, false},
     {"trap #15 (the breakpoint)", 0x4E4F, false},
     {"trapv", 0x4E76, false},
@@ -385,6 +542,7 @@ const WordCase m68kCases[] = {
     {"fmove.l %fpcr, %d0", 0xF200, false},
     {"move16 (%a0)+, (%a1)+", 0xF620, false},
     {"cas.l %d0, %d1, (%a0) (moves' size 11)", 0x0ED0, false},
+    {"cas.l %d0, %d1, (%a1)", 0x0ED1, false},
 };
 
 struct S390xCase {
@@ -430,6 +588,43 @@ const S390xCase s390xCases[] = {
     {"sac 0 (semiprivileged)", {0xB2, 0x19, 0x00, 0x00}, true},
     {"ipk (semiprivileged)", {0xB2, 0x0B, 0x00, 0x00}, true},
     {"lasp 0(%r1), 0(%r1)", {0xE5, 0x00, 0x10, 0x00, 0x10, 0x00}, true},
+    // Each other opcode of the lists, as the cross assembler encodes it.
+    {"stnsm 0(%r1), 0", {0xAC, 0x00, 0x10, 0x00}, true},
+    {"stosm 0(%r1), 0", {0xAD, 0x00, 0x10, 0x00}, true},
+    {"lra %r2, 0(%r1)", {0xB1, 0x20, 0x10, 0x00}, true},
+    {"stctl %c0, %c0, 0(%r1)", {0xB6, 0x00, 0x10, 0x00}, true},
+    {"lctl %c0, %c0, 0(%r1)", {0xB7, 0x00, 0x10, 0x00}, true},
+    {"sck 0(%r1)", {0xB2, 0x04, 0x10, 0x00}, true},
+    {"sckc 0(%r1)", {0xB2, 0x06, 0x10, 0x00}, true},
+    {"stckc 0(%r1)", {0xB2, 0x07, 0x10, 0x00}, true},
+    {"spt 0(%r1)", {0xB2, 0x08, 0x10, 0x00}, true},
+    {"stpt 0(%r1)", {0xB2, 0x09, 0x10, 0x00}, true},
+    {"spx 0(%r1)", {0xB2, 0x10, 0x10, 0x00}, true},
+    {"stpx 0(%r1)", {0xB2, 0x11, 0x10, 0x00}, true},
+    {"stap 0(%r1)", {0xB2, 0x12, 0x10, 0x00}, true},
+    {"sie 0(%r1)", {0xB2, 0x14, 0x10, 0x00}, true},
+    {"ipte %r2, %r1", {0xB2, 0x21, 0x00, 0x21}, true},
+    {"iske %r2, %r1", {0xB2, 0x29, 0x00, 0x21}, true},
+    {"pgin %r2, %r1", {0xB2, 0x2E, 0x00, 0x21}, true},
+    {"pgout %r2, %r1", {0xB2, 0x2F, 0x00, 0x21}, true},
+    {"hsch", {0xB2, 0x31, 0x00, 0x00}, true},
+    {"msch 0(%r1)", {0xB2, 0x32, 0x10, 0x00}, true},
+    {"ssch 0(%r1)", {0xB2, 0x33, 0x10, 0x00}, true},
+    {"stsch 0(%r1)", {0xB2, 0x34, 0x10, 0x00}, true},
+    {"tsch 0(%r1)", {0xB2, 0x35, 0x10, 0x00}, true},
+    {"tpi 0(%r1)", {0xB2, 0x36, 0x10, 0x00}, true},
+    {"sal", {0xB2, 0x37, 0x00, 0x00}, true},
+    {"rsch", {0xB2, 0x38, 0x00, 0x00}, true},
+    {"stcps 0(%r1)", {0xB2, 0x3A, 0x10, 0x00}, true},
+    {"rchp", {0xB2, 0x3B, 0x00, 0x00}, true},
+    {"palb", {0xB2, 0x48, 0x00, 0x00}, true},
+    {"xsch", {0xB2, 0x76, 0x00, 0x00}, true},
+    {"rp 0(%r1)", {0xB2, 0x77, 0x10, 0x00}, true},
+    {"crdte %r2, %r4, %r1", {0xB9, 0x8F, 0x40, 0x21}, true},
+    {"esea %r2", {0xB9, 0x9D, 0x00, 0x20}, true},
+    {"ptf %r2", {0xB9, 0xA2, 0x00, 0x20}, true},
+    {"rrbm %r2, %r1", {0xB9, 0xAE, 0x00, 0x21}, true},
+    {"strag 0(%r1), 0(%r2)", {0xE5, 0x02, 0x10, 0x00, 0x20, 0x00}, true},
     {"ipm %r2", {0xB2, 0x22, 0x00, 0x20}, false},
     {"ear %r2, %a0", {0xB2, 0x4F, 0x00, 0x20}, false},
     {"cksm %r2, %r2", {0xB2, 0x41, 0x00, 0x22}, false},
@@ -458,6 +653,9 @@ const WordCase riscv64Cases[] = {
     {"sret", 0x10200073, true},
     {"mret", 0x30200073, true},
     {"wfi", 0x10500073, true},
+    {"csrwi sstatus, 1", 0x1000D073, true},
+    {"csrrc a0, sstatus, zero", 0x10003573, true},
+    {"csrr a0, hstatus (the hypervisor's, bit 8 clear)", 0x60002573, true},
     {"sfence.vma", 0x12000073, true},
     {"ecall", 0x00000073, false},
     {"ebreak", 0x00100073, false},
@@ -484,6 +682,30 @@ const WordBytesCase wordBytesCases[] = {
     {{0xFF, 0x00, 0x00, 0x80}, true, 0xFF000080},
 };
 
+// Bytes put at the very end of a readable page whose next page cannot be
+// read: a decoder that reads a byte past the length it is given faults.
+class GuardedBytes {
+public:
+    GuardedBytes()
+        : page(sysconf(_SC_PAGESIZE)), area(static_cast<unsigned char*>(mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE,
+                                                                             MAP_PRIVATE | MAP_ANONYMOUS, -1, 0)))
+    {
+        if (area == MAP_FAILED || mprotect(area + page, page, PROT_NONE) != 0)
+            abort();
+    }
+    ~GuardedBytes() { munmap(area, 2 * page); }
+    const unsigned char* at(const std::vector<unsigned char>& bytes)
+    {
+        unsigned char* start = area + page - bytes.size();
+        memcpy(start, bytes.data(), bytes.size());
+        return start;
+    }
+
+private:
+    size_t page;
+    unsigned char* area;
+};
+
 TEST(PrivilegedDecoders, InstructionWord)
 {
     for (const WordBytesCase& c : wordBytesCases)
@@ -493,8 +715,9 @@ TEST(PrivilegedDecoders, InstructionWord)
 
 TEST(PrivilegedDecoders, X86)
 {
+    GuardedBytes guarded;
     for (const BytesCase& c : x86Cases)
-        EXPECT_EQ(privilegedX86Code(c.bytes.data(), c.bytes.size(), c.longMode), c.privileged) << c.name;
+        EXPECT_EQ(privilegedX86Code(guarded.at(c.bytes), c.bytes.size(), c.longMode), c.privileged) << c.name;
 }
 
 TEST(PrivilegedDecoders, Aarch64)
@@ -529,13 +752,14 @@ TEST(PrivilegedDecoders, Mips)
 
 TEST(PrivilegedDecoders, MipsDelaySlot)
 {
+    GuardedBytes guarded;
     for (bool bigEndian : {false, true})
         for (const MipsCodeCase& c : mipsCodeCases) {
             std::vector<unsigned char> bytes;
             for (uint32_t word : c.words)
                 for (int i = 0; i < 4; ++i)
                     bytes.push_back(static_cast<unsigned char>(word >> (bigEndian ? 24 - 8 * i : 8 * i)));
-            EXPECT_EQ(privilegedMipsCode(bytes.data(), bytes.size(), bigEndian), c.privileged)
+            EXPECT_EQ(privilegedMipsCode(guarded.at(bytes), bytes.size(), bigEndian), c.privileged)
                 << c.name << (bigEndian ? ", big-endian" : ", little-endian");
         }
 }
@@ -565,8 +789,9 @@ TEST(PrivilegedDecoders, M68k)
 
 TEST(PrivilegedDecoders, S390x)
 {
+    GuardedBytes guarded;
     for (const S390xCase& c : s390xCases)
-        EXPECT_EQ(privilegedS390xCode(c.bytes.data(), c.bytes.size()), c.privileged) << c.name;
+        EXPECT_EQ(privilegedS390xCode(guarded.at(c.bytes), c.bytes.size()), c.privileged) << c.name;
 }
 
 }  // namespace

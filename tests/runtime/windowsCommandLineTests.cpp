@@ -47,16 +47,20 @@ const CommandLineCase commandLineCases[] = {
     // Backslashes: literal unless a run of them ends at a quote.
     {uR"(skcalc a\\b)", R"(a\\b)"},
     {uR"(skcalc a\)", R"(a\)"},
+    {uR"(skcalc a\ b)", R"(a\)"},
     {uR"(skcalc a\\\"b c d)", R"(a\"b)"},
     {uR"(skcalc a\\\\"b c" d e)", R"(a\\b c)"},
     {uR"(skcalc \"--help\")", R"("--help")"},
     {uR"(skcalc "a\"b")", R"(a"b)"},
     {uR"(skcalc "a\\" b)", R"(a\)"},
-    // A character beyond ASCII never matches an ASCII text.
+    // DEL, the last ASCII character, is kept; a character beyond ASCII never
+    // matches an ASCII text.
+    {u"skcalc a\177b", "a\177b"},
     {u"skcalc --h\u00E9lp", "--h\x80lp"},
 };
 
-std::string parsed(const char16_t* commandLine)
+template <typename Unit>
+std::string parsed(const Unit* commandLine)
 {
     char buffer[64];
     uint32_t length = parseFirstArgument(commandLine, buffer, sizeof buffer);
@@ -68,6 +72,16 @@ TEST(WindowsCommandLine, FirstArgument)
     for (const CommandLineCase& c : commandLineCases) {
         std::u16string raw(c.commandLine);
         EXPECT_EQ(parsed(c.commandLine), c.argument) << std::string(raw.begin(), raw.end());
+    }
+}
+
+// Each case again in wchar_t, 16 bits on Windows and 32 here.
+TEST(WindowsCommandLine, EveryCaseInWideUnits)
+{
+    for (const CommandLineCase& c : commandLineCases) {
+        std::u16string raw(c.commandLine);
+        std::wstring wide(raw.begin(), raw.end());
+        EXPECT_EQ(parsed(wide.c_str()), c.argument) << std::string(raw.begin(), raw.end());
     }
 }
 
@@ -87,6 +101,7 @@ TEST(WindowsCommandLine, Room)
     EXPECT_EQ(parseFirstArgument(u"skcalc --version", buffer, 9), 9u);
     EXPECT_EQ(std::string(buffer, 9), "--version");
     EXPECT_EQ(parseFirstArgument(u"skcalc \"--version\"x", buffer, 9), 10u);
+    EXPECT_EQ(parseFirstArgument(L"skcalc \"--version\"x", buffer, 9), 10u);
     EXPECT_EQ(buffer[9], '\0');
     EXPECT_EQ(parseFirstArgument(u"skcalc \\\\\\\\\\\\\\\\\\\\\\\\", buffer, 9), 10u);
 }
