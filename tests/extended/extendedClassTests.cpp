@@ -186,8 +186,8 @@ TEST(ExtendedClass, ArithmeticOperatorsMatchCompiledLongDouble)
 }
 
 // g++ compiles == and != to fucomip and the orderings to fcomip; clang uses
-// fucomip throughout, so a clang build checks the class against g++'s
-// choice through the instructions themselves.
+// fucomip throughout, so a clang build checks each of the six operators
+// against g++'s choice through the instructions themselves.
 TEST(ExtendedClass, ComparisonOperatorsMatchCompiledLongDouble)
 {
     OperandSource source(0xC0C0A);
@@ -197,18 +197,31 @@ TEST(ExtendedClass, ComparisonOperatorsMatchCompiledLongDouble)
 #if defined(__clang__)
         Extended x = extendedFromFields(a.significand, a.signExponent);
         Extended y = extendedFromFields(b.significand, b.signExponent);
-        resetFpu();
-        bool equal = x == y;
-        uint16_t quietFlags = storeStatusWord();
-        resetFpu();
-        bool less = x < y;
-        uint16_t signalingFlags = storeStatusWord();
         CompareResult quiet = x87::compare(a, b, true);
         CompareResult signaling = x87::compare(a, b, false);
-        ASSERT_EQ(equal, quiet.relation == Relation::equal);
-        ASSERT_EQ(quietFlags, quiet.flags);
-        ASSERT_EQ(less, signaling.relation == Relation::less);
-        ASSERT_EQ(signalingFlags, signaling.flags);
+        Relation order = signaling.relation;
+        const struct {
+            const char* name;
+            bool (*apply)(Extended, Extended);
+            bool expected;
+            uint16_t flags;
+        } operators[] = {
+            {"==", [](Extended p, Extended q) { return p == q; }, quiet.relation == Relation::equal, quiet.flags},
+            {"!=", [](Extended p, Extended q) { return p != q; }, quiet.relation != Relation::equal, quiet.flags},
+            {"<", [](Extended p, Extended q) { return p < q; }, order == Relation::less, signaling.flags},
+            {"<=", [](Extended p, Extended q) { return p <= q; }, order == Relation::less || order == Relation::equal,
+             signaling.flags},
+            {">", [](Extended p, Extended q) { return p > q; }, order == Relation::greater, signaling.flags},
+            {">=", [](Extended p, Extended q) { return p >= q; },
+             order == Relation::greater || order == Relation::equal, signaling.flags},
+        };
+        for (const auto& op : operators) {
+            resetFpu();
+            Outcome software{op.apply(x, y), 0, storeStatusWord()};
+            Outcome hardware{op.expected, 0, op.flags};
+            ASSERT_EQ(software, hardware)
+                << op.name << ": " << describeMismatch(Operation::compareSignaling, a, b, hardware, software);
+        }
 #else
         ASSERT_TRUE(same(comparisons(a, b), "comparisons", a, b));
 #endif
