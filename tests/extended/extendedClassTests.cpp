@@ -136,31 +136,54 @@ Pair arithmetic(Arithmetic kind, ExtendedFields a, ExtendedFields b)
     return {ofLongDouble(lr, flags), ofExtended(r)};
 }
 
-// The six comparison operators as one bit each, with the flags they raised.
-[[maybe_unused]] Pair comparisons(ExtendedFields a, ExtendedFields b)
+// The six comparison operators, each as compiled on long double and on the
+// class, with the relations it is true for (bits by Relation) and whether
+// g++ compiles it to fucomip (quiet) or fcomip.
+struct ComparisonOperator {
+    const char* name;
+    bool (*onLongDouble)(long double, long double);
+    bool (*onExtended)(Extended, Extended);
+    unsigned trueFor;
+    bool quiet;
+};
+
+constexpr unsigned bit(Relation relation) { return 1u << static_cast<unsigned>(relation); }
+
+const ComparisonOperator comparisonOperators[] = {
+    {"==", [](long double x, long double y) { return x == y; }, [](Extended x, Extended y) { return x == y; },
+     bit(Relation::equal), true},
+    {"!=", [](long double x, long double y) { return x != y; }, [](Extended x, Extended y) { return x != y; },
+     bit(Relation::less) | bit(Relation::greater) | bit(Relation::unordered), true},
+    {"<", [](long double x, long double y) { return x < y; }, [](Extended x, Extended y) { return x < y; },
+     bit(Relation::less), false},
+    {"<=", [](long double x, long double y) { return x <= y; }, [](Extended x, Extended y) { return x <= y; },
+     bit(Relation::less) | bit(Relation::equal), false},
+    {">", [](long double x, long double y) { return x > y; }, [](Extended x, Extended y) { return x > y; },
+     bit(Relation::greater), false},
+    {">=", [](long double x, long double y) { return x >= y; }, [](Extended x, Extended y) { return x >= y; },
+     bit(Relation::greater) | bit(Relation::equal), false},
+};
+
+// One operator on the unit and on the class, each from a reset unit: its
+// result in low and the flags it alone raised. g++ compiles the long double
+// operator to the instruction that the class imitates; clang compiles every
+// one to fucomip, so a clang build takes the instruction g++ chooses itself.
+Pair comparison(const ComparisonOperator& op, ExtendedFields a, ExtendedFields b)
 {
+#if defined(__clang__)
+    CompareResult reference = x87::compare(a, b, op.quiet);
+    Outcome hardware{(op.trueFor & bit(reference.relation)) != 0, 0, reference.flags};
+#else
     volatile long double la = toLongDouble(a), lb = toLongDouble(b);
-    volatile bool results[6];
-    uint16_t flags = x87Flags([&] {
-        long double x = la, y = lb;
-        results[0] = x == y;
-        results[1] = x != y;
-        results[2] = x < y;
-        results[3] = x <= y;
-        results[4] = x > y;
-        results[5] = x >= y;
-    });
-    uint64_t hardwareBits = 0;
-    for (int i = 0; i < 6; ++i)
-        hardwareBits |= static_cast<uint64_t>(results[i]) << i;
+    volatile bool result;
+    uint16_t flags = x87Flags([&] { result = op.onLongDouble(la, lb); });
+    Outcome hardware{result, 0, flags};
+#endif
     Extended x = extendedFromFields(a.significand, a.signExponent);
     Extended y = extendedFromFields(b.significand, b.signExponent);
     resetFpu();
-    bool soft[6] = {x == y, x != y, x<y, x <= y, x> y, x >= y};
-    uint64_t softwareBits = 0;
-    for (int i = 0; i < 6; ++i)
-        softwareBits |= static_cast<uint64_t>(soft[i]) << i;
-    return {{hardwareBits, 0, flags}, {softwareBits, 0, storeStatusWord()}};
+    bool software = op.onExtended(x, y);
+    return {hardware, {software, 0, storeStatusWord()}};
 }
 
 ::testing::AssertionResult same(const Pair& pair, const char* what, ExtendedFields a, ExtendedFields b)
@@ -185,46 +208,15 @@ TEST(ExtendedClass, ArithmeticOperatorsMatchCompiledLongDouble)
     }
 }
 
-// g++ compiles == and != to fucomip and the orderings to fcomip; clang uses
-// fucomip throughout, so a clang build checks each of the six operators
-// against g++'s choice through the instructions themselves.
+// Each operator alone, so that the flags of one are not hidden by another's.
 TEST(ExtendedClass, ComparisonOperatorsMatchCompiledLongDouble)
 {
     OperandSource source(0xC0C0A);
     for (int i = 0; i < 100000; ++i) {
         ExtendedFields a = source.any();
         ExtendedFields b = source.partnerOf(a);
-#if defined(__clang__)
-        Extended x = extendedFromFields(a.significand, a.signExponent);
-        Extended y = extendedFromFields(b.significand, b.signExponent);
-        CompareResult quiet = x87::compare(a, b, true);
-        CompareResult signaling = x87::compare(a, b, false);
-        Relation order = signaling.relation;
-        const struct {
-            const char* name;
-            bool (*apply)(Extended, Extended);
-            bool expected;
-            uint16_t flags;
-        } operators[] = {
-            {"==", [](Extended p, Extended q) { return p == q; }, quiet.relation == Relation::equal, quiet.flags},
-            {"!=", [](Extended p, Extended q) { return p != q; }, quiet.relation != Relation::equal, quiet.flags},
-            {"<", [](Extended p, Extended q) { return p < q; }, order == Relation::less, signaling.flags},
-            {"<=", [](Extended p, Extended q) { return p <= q; }, order == Relation::less || order == Relation::equal,
-             signaling.flags},
-            {">", [](Extended p, Extended q) { return p > q; }, order == Relation::greater, signaling.flags},
-            {">=", [](Extended p, Extended q) { return p >= q; },
-             order == Relation::greater || order == Relation::equal, signaling.flags},
-        };
-        for (const auto& op : operators) {
-            resetFpu();
-            Outcome software{op.apply(x, y), 0, storeStatusWord()};
-            Outcome hardware{op.expected, 0, op.flags};
-            ASSERT_EQ(software, hardware)
-                << op.name << ": " << describeMismatch(Operation::compareSignaling, a, b, hardware, software);
-        }
-#else
-        ASSERT_TRUE(same(comparisons(a, b), "comparisons", a, b));
-#endif
+        for (const ComparisonOperator& op : comparisonOperators)
+            ASSERT_TRUE(same(comparison(op, a, b), op.name, a, b));
     }
 }
 
