@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <thread>
 #include <type_traits>
 
 #include "differentialCases.h"
@@ -360,4 +361,30 @@ TEST(ExtendedClass, ControlAndStatusWords)
     Extended overflow = extendedFromFields(~uint64_t{0}, 0x7FFE) * 2;
     EXPECT_EQ(storeStatusWord(), flagOverflow | flagPrecision);
     EXPECT_EQ(examine(overflow), examineInfinity);
+}
+
+// Each thread has its own unit, which starts as after fninit before anything
+// resets it: the software pair as the x87 unit's in a thread started from a
+// reset unit, whatever the starting thread's software unit holds.
+TEST(ExtendedClass, AThreadStartsFromAResetUnit)
+{
+    resetFpu();
+    loadControlWord(0x1332);
+    Extended third = Extended(1) / 3;
+    ASSERT_EQ(storeStatusWord(), flagPrecision);
+    asm volatile("fninit" ::: X87_ALL);
+    uint16_t unitControl = 0, unitStatus = 0xFFFF, softControl = 0, softStatus = 0xFFFF;
+    std::thread([&] {
+        asm volatile("fnstcw %0\n\tfnstsw %1" : "=m"(unitControl), "=m"(unitStatus));
+        softControl = storeControlWord();
+        softStatus = storeStatusWord();
+    }).join();
+    EXPECT_EQ(unitControl, 0x037F);
+    EXPECT_EQ(unitStatus & exceptionFlags, 0);
+    EXPECT_EQ(softControl, unitControl);
+    EXPECT_EQ(softStatus, unitStatus & exceptionFlags);
+    EXPECT_EQ(storeControlWord(), 0x1332);
+    EXPECT_EQ(storeStatusWord(), flagPrecision);
+    EXPECT_EQ(fieldsOf(third).signExponent, 0x3FFD);
+    resetFpu();
 }
