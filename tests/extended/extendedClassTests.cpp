@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <thread>
 #include <type_traits>
 
 #include "differentialCases.h"
@@ -136,31 +137,54 @@ Pair arithmetic(Arithmetic kind, ExtendedFields a, ExtendedFields b)
     return {ofLongDouble(lr, flags), ofExtended(r)};
 }
 
-// The six comparison operators as one bit each, with the flags they raised.
-[[maybe_unused]] Pair comparisons(ExtendedFields a, ExtendedFields b)
+// The six comparison operators, each as compiled on long double and on the
+// class, with the relations it is true for (bits by Relation) and whether
+// g++ compiles it to fucomip (quiet) or fcomip.
+struct ComparisonOperator {
+    const char* name;
+    bool (*onLongDouble)(long double, long double);
+    bool (*onExtended)(Extended, Extended);
+    unsigned trueFor;
+    bool quiet;
+};
+
+constexpr unsigned bit(Relation relation) { return 1u << static_cast<unsigned>(relation); }
+
+const ComparisonOperator comparisonOperators[] = {
+    {"==", [](long double x, long double y) { return x == y; }, [](Extended x, Extended y) { return x == y; },
+     bit(Relation::equal), true},
+    {"!=", [](long double x, long double y) { return x != y; }, [](Extended x, Extended y) { return x != y; },
+     bit(Relation::less) | bit(Relation::greater) | bit(Relation::unordered), true},
+    {"<", [](long double x, long double y) { return x < y; }, [](Extended x, Extended y) { return x < y; },
+     bit(Relation::less), false},
+    {"<=", [](long double x, long double y) { return x <= y; }, [](Extended x, Extended y) { return x <= y; },
+     bit(Relation::less) | bit(Relation::equal), false},
+    {">", [](long double x, long double y) { return x > y; }, [](Extended x, Extended y) { return x > y; },
+     bit(Relation::greater), false},
+    {">=", [](long double x, long double y) { return x >= y; }, [](Extended x, Extended y) { return x >= y; },
+     bit(Relation::greater) | bit(Relation::equal), false},
+};
+
+// One operator on the unit and on the class, each from a reset unit: its
+// result in low and the flags it alone raised. g++ compiles the long double
+// operator to the instruction that the class imitates; clang compiles every
+// one to fucomip, so a clang build takes the instruction g++ chooses itself.
+Pair comparison(const ComparisonOperator& op, ExtendedFields a, ExtendedFields b)
 {
+#if defined(__clang__)
+    CompareResult reference = x87::compare(a, b, op.quiet);
+    Outcome hardware{(op.trueFor & bit(reference.relation)) != 0, 0, reference.flags};
+#else
     volatile long double la = toLongDouble(a), lb = toLongDouble(b);
-    volatile bool results[6];
-    uint16_t flags = x87Flags([&] {
-        long double x = la, y = lb;
-        results[0] = x == y;
-        results[1] = x != y;
-        results[2] = x < y;
-        results[3] = x <= y;
-        results[4] = x > y;
-        results[5] = x >= y;
-    });
-    uint64_t hardwareBits = 0;
-    for (int i = 0; i < 6; ++i)
-        hardwareBits |= static_cast<uint64_t>(results[i]) << i;
+    volatile bool result;
+    uint16_t flags = x87Flags([&] { result = op.onLongDouble(la, lb); });
+    Outcome hardware{result, 0, flags};
+#endif
     Extended x = extendedFromFields(a.significand, a.signExponent);
     Extended y = extendedFromFields(b.significand, b.signExponent);
     resetFpu();
-    bool soft[6] = {x == y, x != y, x<y, x <= y, x> y, x >= y};
-    uint64_t softwareBits = 0;
-    for (int i = 0; i < 6; ++i)
-        softwareBits |= static_cast<uint64_t>(soft[i]) << i;
-    return {{hardwareBits, 0, flags}, {softwareBits, 0, storeStatusWord()}};
+    bool software = op.onExtended(x, y);
+    return {hardware, {software, 0, storeStatusWord()}};
 }
 
 ::testing::AssertionResult same(const Pair& pair, const char* what, ExtendedFields a, ExtendedFields b)
@@ -185,33 +209,15 @@ TEST(ExtendedClass, ArithmeticOperatorsMatchCompiledLongDouble)
     }
 }
 
-// g++ compiles == and != to fucomip and the orderings to fcomip; clang uses
-// fucomip throughout, so a clang build checks the class against g++'s
-// choice through the instructions themselves.
+// Each operator alone, so that the flags of one are not hidden by another's.
 TEST(ExtendedClass, ComparisonOperatorsMatchCompiledLongDouble)
 {
     OperandSource source(0xC0C0A);
     for (int i = 0; i < 100000; ++i) {
         ExtendedFields a = source.any();
         ExtendedFields b = source.partnerOf(a);
-#if defined(__clang__)
-        Extended x = extendedFromFields(a.significand, a.signExponent);
-        Extended y = extendedFromFields(b.significand, b.signExponent);
-        resetFpu();
-        bool equal = x == y;
-        uint16_t quietFlags = storeStatusWord();
-        resetFpu();
-        bool less = x < y;
-        uint16_t signalingFlags = storeStatusWord();
-        CompareResult quiet = x87::compare(a, b, true);
-        CompareResult signaling = x87::compare(a, b, false);
-        ASSERT_EQ(equal, quiet.relation == Relation::equal);
-        ASSERT_EQ(quietFlags, quiet.flags);
-        ASSERT_EQ(less, signaling.relation == Relation::less);
-        ASSERT_EQ(signalingFlags, signaling.flags);
-#else
-        ASSERT_TRUE(same(comparisons(a, b), "comparisons", a, b));
-#endif
+        for (const ComparisonOperator& op : comparisonOperators)
+            ASSERT_TRUE(same(comparison(op, a, b), op.name, a, b));
     }
 }
 
@@ -355,4 +361,30 @@ TEST(ExtendedClass, ControlAndStatusWords)
     Extended overflow = extendedFromFields(~uint64_t{0}, 0x7FFE) * 2;
     EXPECT_EQ(storeStatusWord(), flagOverflow | flagPrecision);
     EXPECT_EQ(examine(overflow), examineInfinity);
+}
+
+// Each thread has its own unit, which starts as after fninit before anything
+// resets it: the software pair as the x87 unit's in a thread started from a
+// reset unit, whatever the starting thread's software unit holds.
+TEST(ExtendedClass, AThreadStartsFromAResetUnit)
+{
+    resetFpu();
+    loadControlWord(0x1332);
+    Extended third = Extended(1) / 3;
+    ASSERT_EQ(storeStatusWord(), flagPrecision);
+    asm volatile("fninit" ::: X87_ALL);
+    uint16_t unitControl = 0, unitStatus = 0xFFFF, softControl = 0, softStatus = 0xFFFF;
+    std::thread([&] {
+        asm volatile("fnstcw %0\n\tfnstsw %1" : "=m"(unitControl), "=m"(unitStatus));
+        softControl = storeControlWord();
+        softStatus = storeStatusWord();
+    }).join();
+    EXPECT_EQ(unitControl, 0x037F);
+    EXPECT_EQ(unitStatus & exceptionFlags, 0);
+    EXPECT_EQ(softControl, unitControl);
+    EXPECT_EQ(softStatus, unitStatus & exceptionFlags);
+    EXPECT_EQ(storeControlWord(), 0x1332);
+    EXPECT_EQ(storeStatusWord(), flagPrecision);
+    EXPECT_EQ(fieldsOf(third).signExponent, 0x3FFD);
+    resetFpu();
 }

@@ -233,6 +233,7 @@ const Anchor anchors[] = {
     {Operation::toWhole, {top, 0x3FFE}, {}, {0, 0, 0x20}, "1/2 to 0"},
     {Operation::toWhole, {top, 0x403E}, {}, {top, 0, 0x01}, "2^63: invalid"},
     {Operation::toWhole, {~0ull, 0x403D}, {}, {top, 0, 0x01}, "2^63 - 1/2 rounds to 2^63: invalid"},
+    {Operation::toWhole, {~1ull, 0x403D}, {}, {0x7FFFFFFFFFFFFFFF, 0, 0}, "2^63 - 1, the largest that fits: exact"},
     {Operation::toWhole, {top, 0xC03E}, {}, {top, 0, 0}, "-2^63 fits"},
     {Operation::toWhole, {top | 1, 0xC03E}, {}, {top, 0, 0x01}, "-2^63 - 1: invalid"},
     {Operation::toWhole, quietNan, {}, {top, 0, 0x01}, "a NaN: invalid"},

@@ -59,3 +59,22 @@ TEST(WideDivision, RandomDividendsAndDivisors)
         expectExact(high, low, divisor);
     }
 }
+
+// Exact multiples of the divisor, and remainders of a few units: here the
+// estimate can fall one short with a remainder of exactly the divisor, which
+// the second correction must take as one more (found by search).
+TEST(WideDivision, ExactMultiplesAndSmallRemainders)
+{
+    expectExact(0x0b5f5ca5f24f9077, 0xfe54ae9f18b866bc, 0x801ebe5ab5136c2f);
+    expectExact(0x704955225d64f97e, 0xddfad1d53c211b50, 0x80d28d0e1adcf83f);
+    expectExact(0x70c5afc2539ee80a, 0xd8257c6aa0bbdb30, 0x80000001462108b8);
+    std::mt19937_64 engine(0xE4AC7);
+    for (int i = 0; i < 2000000; ++i) {
+        uint64_t divisor = engine() | 0x8000000000000000;
+        if (i % 2 == 1)
+            divisor = 0x8000000000000000 | (engine() >> (engine() % 64));
+        uint64_t quotient = engine() >> (engine() % 64);
+        Wide dividend = static_cast<Wide>(quotient) * divisor + i % 3;
+        expectExact(static_cast<uint64_t>(dividend >> 64), static_cast<uint64_t>(dividend), divisor);
+    }
+}
