@@ -2,8 +2,12 @@
 // run with its error line on standard output after the text written before.
 #include <gtest/gtest.h>
 #include <regex>
+#include <signal.h>
+#include <stdio.h>
+#include <sys/mman.h>
 
 #include "extended/Extended.h"
+#include "platform/faults.h"
 #include "runtime/fpu.h"
 #include "runtime/runtime.h"
 #include "support/extendedBridge.h"
@@ -119,6 +123,20 @@ void unmaskedInexact()
 }
 #endif
 
+#if defined(__x86_64__)
+// ud2, an instruction no x86 processor defines: illegal, not privileged.
+void undefinedInstruction() { asm volatile("ud2"); }
+#endif
+
+// A read of a mapped page that lies past the end of its file: SIGBUS, which
+// has no code of its own.
+void readPastMappedFile()
+{
+    FILE* file = tmpfile();
+    auto page = static_cast<volatile char*>(mmap(nullptr, 4096, PROT_READ, MAP_SHARED, fileno(file), 0));
+    keepValue(page[0]);
+}
+
 // A general protection fault like the privileged instruction's, from an
 // ordinary store: still an access violation.
 #if defined(__x86_64__)
@@ -164,9 +182,51 @@ INSTANTIATE_TEST_SUITE_P(Faults, ProcessorFault,
                                          FaultCase{"unmaskedDenormal", unmaskedDenormal, 206},
                                          FaultCase{"unmaskedUnderflow", unmaskedUnderflow, 206},
                                          FaultCase{"unmaskedInexact", unmaskedInexact, 207},
+                                         FaultCase{"undefinedInstruction", undefinedInstruction, 255},
 #endif
+                                         FaultCase{"readPastMappedFile", readPastMappedFile, 255},
                                          FaultCase{"breakpoint", breakpoint, 255}),
                          [](const testing::TestParamInfo<FaultCase>& info) { return info.param.name; });
+
+// Once the handler is removed, as the run ends, a fault takes its default
+// course: the process ends by its signal, nothing written. A breakpoint
+// reports the instruction after its own, so it is raised once more.
+struct DefaultCourseCase {
+    const char* name;
+    void (*fault)();
+    int signal;
+    friend void PrintTo(const DefaultCourseCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class RemovedFaultHandler : public testing::TestWithParam<DefaultCourseCase> {};
+
+TEST_P(RemovedFaultHandler, FaultTakesItsDefaultCourse)
+{
+    void (*fault)() = GetParam().fault;
+    ProcessResult result = runChild({}, [fault] {
+        // The signals' own actions first, as a process starts with them: the
+        // sanitizers' handlers would otherwise be the course they take.
+        for (int faultSignal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP})
+            signal(faultSignal, SIG_DFL);
+        startAsCalculator();
+        removeFaultHandler();
+        fault();
+        _exit(99);
+    });
+    EXPECT_EQ(result.signal, GetParam().signal) << result.output;
+    EXPECT_EQ(result.output, "");
+    EXPECT_FALSE(result.timedOut);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, RemovedFaultHandler,
+                         testing::Values(DefaultCourseCase{"writeThroughNull", writeThroughNull, SIGSEGV},
+                                         DefaultCourseCase{"divideByZero", divideByZero, SIGFPE},
+#if defined(__x86_64__)
+                                         DefaultCourseCase{"undefinedInstruction", undefinedInstruction, SIGILL},
+#endif
+                                         DefaultCourseCase{"readPastMappedFile", readPastMappedFile, SIGBUS},
+                                         DefaultCourseCase{"breakpoint", breakpoint, SIGTRAP}),
+                         [](const testing::TestParamInfo<DefaultCourseCase>& info) { return info.param.name; });
 
 TEST(StartProgram, LoadsTheControlWord)
 {
