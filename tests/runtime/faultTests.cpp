@@ -130,11 +130,13 @@ void undefinedInstruction() { asm volatile("ud2"); }
 
 // A read of a mapped page that lies past the end of its file: SIGBUS, which
 // has no code of its own.
+volatile char mappedByte;
+
 void readPastMappedFile()
 {
     FILE* file = tmpfile();
     auto page = static_cast<volatile char*>(mmap(nullptr, 4096, PROT_READ, MAP_SHARED, fileno(file), 0));
-    keepValue(page[0]);
+    mappedByte = page[0];
 }
 
 // A general protection fault like the privileged instruction's, from an
