@@ -10,8 +10,11 @@
 // register) and s390x, k CACHE on MIPS (218); x on 32-bit ARM, MIPS, POWER,
 // SPARC, m68k and s390x a privileged instruction that only the decoder tells
 // from an unknown one, the emulator raising it as merely illegal (218: on
-// SPARC and m68k qemu raises every privileged one so); on Windows also h and
-// r (below).
+// SPARC and m68k qemu raises every privileged one so); on x86 also q the x87
+// register stack overrun under the run's control word (207), and e, u and j
+// a denormal operand, an underflow and a rounded result with that trap
+// unmasked (206, 206, 207); on 32-bit x86 Windows n an index out of its
+// bounds (201) and o an overflow trap (215); on Windows also h and r (below).
 // `faultProbe --cases` prints the cases of this processor under Linux, each
 // with the status it ends with ("p:218"), for tests/cross/replayUnderEmulator.sh.
 #include <stdint.h>
@@ -19,6 +22,7 @@
 #include "console/TextStream.h"
 #include "extended/Extended.h"
 #include "platform/platform.h"
+#include "runtime/fpu.h"
 #include "runtime/runtime.h"
 
 #if defined(_WIN32)
@@ -126,6 +130,23 @@ constexpr char probeCases[] = commonCases "b:255 p:218";
     return descend(depth + 1, limit) + frame[0];
 }
 
+#if defined(__x86_64__) || defined(__i386__)
+// The product of x and y on the x87 unit under the control word given, loaded
+// on the unit itself: a run of the software Extended leaves the unit at reset.
+[[gnu::noinline]] static void multiplyUnder(uint16_t word, long double x, long double y)
+{
+    asm volatile("fldcw %0" : : "m"(word) : "memory");
+    volatile long double product = x * y;
+    (void)product;
+    asm volatile("fwait" : : : "memory");
+}
+
+volatile long double denormalOperand = 0x1p-16400L;
+volatile long double tinyOperand = 0x1p-16000L;
+// Rounded: three times it takes 66 bits.
+volatile long double thirdOperand = 1 / 3.0L;
+#endif
+
 // Whether the first argument is --cases, read as the platform reads it.
 static bool casesAsked(char** arguments)
 {
@@ -164,6 +185,27 @@ int main(int, char** arguments)
     case 'd': zero = 7 / zero; break;
     case 'b': asm volatile("int3"); break;
     case 'p': asm volatile("hlt"); break;
+    // Linux reports a stack fault as an invalid operation and a denormal
+    // operand as an underflow; Windows gives each a code of its own, which
+    // Wine takes from the status word on 32-bit x86 (wine64 from Linux).
+    case 'q':
+        asm volatile("fldcw %0\n\tfld1\n\tfld1\n\tfld1\n\tfld1\n\tfld1\n\tfld1\n\tfld1\n\tfld1\n\tfld1\n\tfwait"
+                     :
+                     : "m"(fpuControlWord)
+                     : "memory");
+        break;
+    case 'e': multiplyUnder(fpuControlWord & ~0x02, denormalOperand, 2); break;
+    case 'u': multiplyUnder(fpuControlWord & ~0x10, tinyOperand, tinyOperand); break;
+    case 'j': multiplyUnder(fpuControlWord & ~0x20, thirdOperand, 3); break;
+#if defined(_WIN32) && defined(__i386__)
+    // bound and into, which 64-bit code does not have.
+    case 'n': {
+        static const int32_t bounds[2] = {1, 2};
+        asm volatile("boundl %0, %1" : : "r"(zero), "m"(bounds));
+        break;
+    }
+    case 'o': asm volatile("movl $0x7fffffff, %%eax\n\taddl $1, %%eax\n\tinto" : : : "eax", "cc"); break;
+#endif
 #elif defined(__aarch64__)
     case 'b': asm volatile("brk #0"); break;
     case 'p': asm volatile("msr sctlr_el1, xzr"); break;

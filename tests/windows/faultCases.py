@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The processor faults that the dialogue cannot raise, on the same run-time
 under Wine (faultProbe.exe): each ends with its run-time error line, a
-breakpoint with no debugger attached too. An exception that a frame handler
+breakpoint with no debugger attached too, and the x87 unit's stack fault and
+the traps the run masks, unmasked by the probe. An exception that a frame handler
 inside the run takes and resumes does not end the run. A record whose address
 lies outside the program is located at its context's instruction pointer.
 
@@ -21,6 +22,10 @@ FAULT_CASES = [
     ("floatDivisionByZero", b"z", error_after(b"", 200), 200),
     ("breakpoint", b"b", error_after(b"", 255), 255),
     ("privilegedInstruction", b"p", error_after(b"", 218), 218),
+    ("x87StackOverflow", b"q", error_after(b"", 207), 207),
+    ("unmaskedDenormal", b"e", error_after(b"", 206), 206),
+    ("unmaskedUnderflow", b"u", error_after(b"", 206), 206),
+    ("unmaskedInexact", b"j", error_after(b"", 207), 207),
     ("handledInside", b"h", b"handled", 0),
 ]
 

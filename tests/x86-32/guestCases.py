@@ -28,10 +28,18 @@ DIST_DIALOGUES = [(0, b"2\n3\n4\n5\n\n", b"S=R=N=SK 24.00T=TK 20.00"),
 
 # The fault probe's cases (tests/support/faultProbe.cpp): its input, status.
 PROBE = [("a", 216), ("s", 202), ("d", 200), ("z", 200), ("b", 255), ("p", 218)]
+# The x87 unit's stack fault and the traps the run masks, unmasked by the
+# probe; on Windows also bound and into, faults of 32-bit x86 alone. Wine on
+# i386 gives a stack fault and a denormal operand codes of their own, taken
+# from the status word, where Linux reports an invalid operation and an
+# underflow: the numbers are the same, the rows of mapFault are not.
+X87_PROBE = [("q", 207), ("e", 206), ("u", 206), ("j", 207)]
+WINE_PROBE = [("n", 201), ("o", 215)]
 # qemu's TCG raises a pending x87 exception only at the next FWAIT, not at
 # the next x87 instruction: the probe's division by zero, which no FWAIT
-# follows, ends normally there. Bochs runs it (the x87 check).
-TCG_MISSES = {"z"}
+# follows, ends normally there. Nor does it raise a stack fault or a denormal
+# operand at all. Bochs runs these (the x87 check).
+TCG_MISSES = {"z", "q", "e"}
 
 SIGNALS = ["SEGV", "FPE", "ILL", "BUS", "TRAP"]
 
@@ -50,6 +58,10 @@ def probe_cases(program, emulator):
     cases = [Case("probe-%s-%s" % (program.runner, fault), "file", program.runner, program.probe, fault.encode(),
                   status, ERROR % status, False)
              for fault, status in PROBE if not (emulator == "qemu" and fault in TCG_MISSES)]
+    cases += [Case("probe-%s-%s" % (program.runner, fault), "file", program.runner, program.probe, fault.encode(),
+                   status, ERROR % status, False)
+              for fault, status in X87_PROBE + (WINE_PROBE if program.runner == "wine" else [])
+              if not (emulator == "qemu" and fault in TCG_MISSES)]
     if program.runner == "wine":
         # An exception that a frame handler inside the run takes: the run goes on.
         cases.append(Case("probe-wine-h", "file", "wine", program.probe, b"h", 0, b"handled", False))
@@ -72,10 +84,14 @@ def x87_faults():
 
 def x87_cases(program):
     """The corpus's x87 faults and the probe's division by zero, from files:
-    each location must hold the instruction x87Location.py expects."""
+    each location must hold the instruction x87Location.py expects; and the
+    probe's x87 faults that TCG does not raise, their status and line."""
     cases = [c._replace(x87=True) for c in dialogue_cases("x87", program, x87_faults(), modes=("file",))]
     cases.append(Case("x87-%s-probe-z" % program.runner, "file", program.runner, program.probe, b"z", 200,
                       ERROR % 200, True))
+    cases += [Case("x87-%s-probe-%s" % (program.runner, fault), "file", program.runner, program.probe,
+                   fault.encode(), status, ERROR % status, False)
+              for fault, status in X87_PROBE if fault in TCG_MISSES]
     return cases
 
 
