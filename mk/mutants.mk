@@ -16,7 +16,7 @@ MUTANTS_OPTIONS = --jobs $(MUTANTS_JOBS) --worker-jobs $(MUTANTS_WORKER_JOBS) --
 # it, while the tests it starts keep the node on PATH.
 STRYKER_NODE ?= $(WASM_BUILD)/nodeLines/node_modules/node24/bin/node
 
-.PHONY: mutants mutants-web
+.PHONY: mutants mutants-web mutants-page-tests
 
 ##@ Measuring the tests
 
@@ -24,4 +24,32 @@ mutants: deps ## Mutants of the C++ product against the tests (FILES, SINCE, SAM
 	tools/mutants $(MUTANTS_OPTIONS)
 
 mutants-web: node_modules/.package-lock.json test-node ## Mutants of web/ under Stryker (MUTANTS_WEB=node, page or build).
-	$(STRYKER_NODE) node_modules/@stryker-mutator/core/bin/stryker.js run stryker.config.mjs
+	$(if $(filter page,$(MUTANTS_WEB)),cmake --build $(WASM_BUILD) -j $(JOBS) --target trapProbe byteProbe)
+	MUTANTS_WEB_SAMPLE=$(MUTANTS_WEB_SAMPLE) MUTANTS_WEB_SEED=$(MUTANTS_WEB_SEED) \
+	  $(STRYKER_NODE) node_modules/@stryker-mutator/core/bin/stryker.js run stryker.config.mjs
+	$(if $(filter page,$(MUTANTS_WEB)),node tests/web/browser/mutantSample.mjs $(MUTANTS_WEB_SEED) $(MUTANTS_WEB_SAMPLE) \
+	  --table $(BUILD)/mutants-web/page/mutants.json tests/mutants/equivalent.tsv | tee $(BUILD)/mutants-web/page/sample.txt)
+
+# One run of the page's tests in Stryker's sandbox, the command of
+# MUTANTS_WEB=page: for a mutant out of its file's seeded sample
+# (MUTANTS_WEB_SAMPLE of each file's, seed MUTANTS_WEB_SEED;
+# tests/web/browser/mutantSample.mjs) nothing. Else the site alone built again
+# (around the checkout's program and probes, MUTANTS_WASM) into a folder of
+# the Stryker worker's own, the active mutant's id carried into the page's
+# scripts (tests/web/browser/mutantActive.mjs); then the tests in Chromium,
+# and only when they all pass, in Firefox ESR and WebKitGTK, a file at a time
+# so that the first failing file ends the run. Each worker's
+# server and browsers take free ports and profiles of their own.
+MUTANTS_WEB_SAMPLE ?= 50
+MUTANTS_WEB_SEED ?= 1
+MUTANTS_PAGE_BUILD = build-web-$(or $(STRYKER_MUTATOR_WORKER),0)
+MUTANTS_PAGE_TESTS = page host display offline serviceWorker
+mutants-page-tests: export NODE_OPTIONS = --import=$(CURDIR)/tests/web/browser/mutantActive.mjs
+mutants-page-tests:
+	@if [ -n "$$__STRYKER_ACTIVE_MUTANT__" ] && ! node tests/web/browser/mutantSample.mjs \
+	  $(MUTANTS_WEB_SEED) $(MUTANTS_WEB_SAMPLE) "$$__STRYKER_ACTIVE_MUTANT__"; then \
+	  echo "mutant $$__STRYKER_ACTIVE_MUTANT__: not in the sample"; exit 0; fi; \
+	set -e; node web/build/buildSite.mjs $(MUTANTS_PAGE_BUILD) $(MUTANTS_WASM)/skcalc.wasm; \
+	for engines in chromium firefox,webkit; do for tests in $(MUTANTS_PAGE_TESTS); do \
+	  WEB_ENGINES=$$engines WEB_BUILD=$(MUTANTS_PAGE_BUILD) WASM_BUILD=$(MUTANTS_WASM) \
+	    node --test --test-concurrency=1 tests/web/browser/$$tests.test.mjs; done; done
