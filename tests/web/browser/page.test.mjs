@@ -152,6 +152,8 @@ const bufferLines = [
   ['129 bytes, é across the end of the first read', `${'1'.repeat(127)}é`],
   ['129 bytes, 👍 across the end of the first read', `${'1'.repeat(125)}👍`],
 ];
+// Hex of a text's UTF-8 bytes, as the probe writes them.
+const hexOf = text => [...Buffer.from(text)].map(byte => byte.toString(16).toUpperCase().padStart(2, '0')).join(' ');
 // Edits away from the end of the line, which join or part the units around
 // them, and Tabs whose blanks change behind them, all typed: [name, keys,
 // shown, bytes]. The field must show the line so before Enter hands it over.
@@ -164,12 +166,15 @@ const editsWithin = [
   ['a digit typed at the start: the Tab behind it shrinks', '1⇥2⇱3', '31    2', '33 31 09 32'],
   ['a wide character typed at the start: the Tab behind it shrinks by two', '1⇥2⇱中', '中1   2',
     'E4 B8 AD 31 09 32'],
+  // The first and the last character of a block of wide ones: each two cells.
+  ...[['Hangul syllables', '가힣'], ['CJK compatibility ideographs', '\ufa0e\ufa0f'],
+    ['CJK compatibility and small forms', '︰﹫']].map(([block, pair]) => [
+    `two wide ${block} typed at the start: the Tab behind them shrinks by four`, `1⇥2⇱${pair}`, `${pair}1 2`,
+    `${hexOf(pair)} 31 09 32`]),
   ['a Tab typed at the start: the next Tab moves on a stop', '1⇥2⇱⇥', '      1       2', '09 31 09 32'],
   ['the first character of a line of Tabs taken back: each Tab after it is shown anew', '1⇥⇥2⇱→⌫',
     `${' '.repeat(14)}2`, '09 09 32'],
 ];
-// Hex of a text's UTF-8 bytes, as the probe writes them.
-const hexOf = text => [...Buffer.from(text)].map(byte => byte.toString(16).toUpperCase().padStart(2, '0')).join(' ');
 // What a browser does to the field on its own, with no event, as when it
 // restores a form: [name, typed, the field's text then, typed after, the
 // line read].
