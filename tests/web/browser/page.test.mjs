@@ -168,7 +168,7 @@ const editsWithin = [
     'E4 B8 AD 31 09 32'],
   // The first and the last character of a block of wide ones: each two cells.
   ...[['Hangul syllables', '가힣'], ['CJK compatibility ideographs', '\ufa0e\ufa0f'],
-    ['CJK compatibility and small forms', '︰﹫']].map(([block, pair]) => [
+    ['CJK compatibility forms', '︰﹏']].map(([block, pair]) => [
     `two wide ${block} typed at the start: the Tab behind them shrinks by four`, `1⇥2⇱${pair}`, `${pair}1 2`,
     `${hexOf(pair)} 31 09 32`]),
   ['a Tab typed at the start: the next Tab moves on a stop', '1⇥2⇱⇥', '      1       2', '09 31 09 32'],
@@ -500,6 +500,24 @@ for (const engineName of engineNames) {
         await page.click('#console');
         await typeKeys(page, '2⏎3⏎4⏎5⏎⏎');
         assert.equal(await exitStatus(page), 0);
+      } finally {
+        await page.close();
+        site.close();
+      }
+    });
+
+    // Uint8Array.fromBase64 is new: an engine without it has the program's
+    // bytes decoded by atob.
+    test('an engine with no Uint8Array.fromBase64: the program decoded all the same', async () => {
+      const site = await startPageServer(pageWith(1, program => `delete Uint8Array.fromBase64;${program}`));
+      const page = await engine.newPage();
+      try {
+        await page.goto(site.url);
+        await waitForScreen(page, 'S=');
+        await page.click('#console');
+        await typeKeys(page, '2⏎3⏎4⏎5⏎⏎');
+        assert.equal(await exitStatus(page), 0);
+        await waitForScreen(page, typicalScreen);
       } finally {
         await page.close();
         site.close();
