@@ -268,9 +268,8 @@ for (const [name, text] of Object.entries(modules)) {
 // The built page with one of its scripts (0 the boot script in its head, 1
 // the program's after its body, 2 the page's own after that) changed by
 // `edit`, and its policy changed with it to allow the script's new hash in
-// place of the old.
-function pageWith(index, edit, folder = webBuild) {
-  const page = readFileSync(join(folder, 'index.html'), 'utf8');
+// place of the old; `page` the page to change, when not the built one.
+function pageWith(index, edit, folder = webBuild, page = readFileSync(join(folder, 'index.html'), 'utf8')) {
   const script = [...page.matchAll(/<script>([\s\S]*?)<\/script>/g)][index][1];
   const changed = edit(script);
   const hash = text => createHash('sha256').update(text).digest('base64');
@@ -506,6 +505,29 @@ for (const engineName of engineNames) {
       }
     });
 
+    // A module the engine refuses, on a page whose own script comes late:
+    // the failure is shown by the run, and is no rejection left unhandled
+    // meanwhile.
+    test('a program the engine cannot compile: the console says so, no rejection unhandled', async () => {
+      const site = await startPageServer(pageWith(2, heldPage, webBuild, pageWith(1, program =>
+        "globalThis.skcalcUnhandled=[];addEventListener('unhandledrejection',event=>" +
+        `skcalcUnhandled.push(String(event.reason)));${program.replace(/(["'])AGFzbQ[A-Za-z0-9+/=]*\1/, '"AGFzbQ=="')}`)));
+      const page = await engine.newPage();
+      try {
+        await page.goto(site.url);
+        await page.waitFor(() => document.readyState === 'complete');
+        await new Promise(resolve => setTimeout(resolve, 200));
+        await page.evaluate(() => globalThis.skcalcRunPage());
+        await page.waitFor(() => document.getElementById('status') !== null);
+        assert.match(await page.evaluate(() => document.getElementById('status').textContent),
+          /^The program could not run: /);
+        assert.deepEqual(await page.evaluate(() => globalThis.skcalcUnhandled), []);
+      } finally {
+        await page.close();
+        site.close();
+      }
+    });
+
     // Uint8Array.fromBase64 is new: an engine without it has the program's
     // bytes decoded by atob.
     test('an engine with no Uint8Array.fromBase64: the program decoded all the same', async () => {
@@ -524,17 +546,22 @@ for (const engineName of engineNames) {
       }
     });
 
-    test("the page's script failing to run leaves a message in the console", async () => {
-      const site = await startPageServer(pageWith(2, () => "throw new Error('broken')"));
-      const page = await engine.newPage();
-      try {
-        await page.goto(site.url);
-        await waitForScreen(page, /^The page could not start: .*Reload the page to try again\.$/);
-      } finally {
-        await page.close();
-        site.close();
-      }
-    });
+    // The page's script failing before it starts the program: as it is
+    // read, or once the document is read.
+    for (const [when, script] of [['as it is read', "throw new Error('broken')"],
+      ['once the document is read', "addEventListener('DOMContentLoaded',()=>{throw new Error('broken')})"]]) {
+      test(`the page's script failing to run ${when} leaves a message in the console`, async () => {
+        const site = await startPageServer(pageWith(2, () => script));
+        const page = await engine.newPage();
+        try {
+          await page.goto(site.url);
+          await waitForScreen(page, /^The page could not start: .*Reload the page to try again\.$/);
+        } finally {
+          await page.close();
+          site.close();
+        }
+      });
+    }
 
     test('the Enter that ends an IME composition (keyCode 229) hands nothing over', async () => {
       const page = await openPage();
