@@ -28,7 +28,8 @@ mutants-web: node_modules/.package-lock.json test-node ## Mutants of web/ under 
 	MUTANTS_WEB_SAMPLE=$(MUTANTS_WEB_SAMPLE) MUTANTS_WEB_SEED=$(MUTANTS_WEB_SEED) \
 	  $(STRYKER_NODE) node_modules/@stryker-mutator/core/bin/stryker.js run stryker.config.mjs
 	$(if $(filter page,$(MUTANTS_WEB)),node tests/web/browser/mutantSample.mjs $(MUTANTS_WEB_SEED) $(MUTANTS_WEB_SAMPLE) \
-	  --table $(BUILD)/mutants-web/page/mutants.json tests/mutants/equivalent.tsv | tee $(BUILD)/mutants-web/page/sample.txt)
+	  --table $(BUILD)/mutants-web/page/mutants.json tests/mutants/equivalent.tsv \
+	  | tee $(BUILD)/mutants-web/page/sample.txt)
 
 # One run of the page's tests in Stryker's sandbox, the command of
 # MUTANTS_WEB=page: for a mutant out of its file's seeded sample

@@ -25,7 +25,8 @@ if (rest[0] !== '--table') {
   const folder = 'web/page';
   for (const name of readdirSync(folder).filter(name => name.endsWith('.js'))) {
     const file = `${folder}/${name}`;
-    const ids = new Set([...readFileSync(file, 'utf8').matchAll(/stryMutAct_9fa48\("(\d+)"\)/g)].map(match => match[1]));
+    const ids = new Set([...readFileSync(file, 'utf8').matchAll(/stryMutAct_9fa48\("(\d+)"\)/g)]
+      .map(match => match[1]));
     if (ids.has(id)) process.exit(sampleOf(file, ids).has(id) ? 0 : 1);
   }
   console.error(`mutantSample: no file holds mutant ${id}`);

@@ -511,7 +511,8 @@ for (const engineName of engineNames) {
     test('a program the engine cannot compile: the console says so, no rejection unhandled', async () => {
       const site = await startPageServer(pageWith(2, heldPage, webBuild, pageWith(1, program =>
         "globalThis.skcalcUnhandled=[];addEventListener('unhandledrejection',event=>" +
-        `skcalcUnhandled.push(String(event.reason)));${program.replace(/(["'])AGFzbQ[A-Za-z0-9+/=]*\1/, '"AGFzbQ=="')}`)));
+        `skcalcUnhandled.push(String(event.reason)));${program.replace(/(["'])AGFzbQ[A-Za-z0-9+/=]*\1/,
+          '"AGFzbQ=="')}`)));
       const page = await engine.newPage();
       try {
         await page.goto(site.url);
