@@ -5,14 +5,32 @@
 // under `make test-node`, the default), `page` (web/page in Chromium under
 // `make test-browser`) or `build` (web/build under `make test-serve`).
 // MUTANTS_WEB_FILES names files (or Stryker's `file:line-line` ranges) instead
-// of the whole folder. The sandbox's builds are shared by every run in it, so
-// the mutants run one at a time.
+// of the whole folder. The node and build folders' runs share the sandbox's
+// builds, so their mutants run one at a time; the page's run in
+// MUTANTS_WEB_JOBS workers (3 unless given), each with a site of its own
+// (`make mutants-page-tests`), a seeded sample of each file's mutants
+// (MUTANTS_WEB_SAMPLE, 50 unless given, seed MUTANTS_WEB_SEED, 1 unless given:
+// tests/web/browser/mutantSample.mjs; a mutant out of the sample is not run
+// and is left out of the table that script prints).
 import os from 'node:os';
 import path from 'node:path';
 
 const folders = {
   node: { mutate: ['web/node/**/*.js', 'web/shared/**/*.js'], command: 'make test-node' },
-  page: { mutate: ['web/page/**/*.js'], command: 'make test-browser WEB_ENGINES=chromium' },
+  page: {
+    // sw.js is no script until the build puts the list of files in place of
+    // its @FILES@: Stryker cannot parse it.
+    mutate: ['web/page/**/*.js', '!web/page/sw.js'],
+    command: `make --no-print-directory mutants-page-tests MUTANTS_WASM=${path.resolve('build-wasm')}`,
+    concurrency: Number(process.env.MUTANTS_WEB_JOBS || 3),
+    symlinkNodeModules: true,
+    // Stryker would put its `// @ts-nocheck` into the scripts of index.html
+    // too, which the build fills with the page's scripts: their hashes then
+    // no longer match them. The page's scripts are checked by no type checker.
+    disableTypeChecks: false,
+    // The dry run takes the three engines through every test: minutes.
+    dryRunTimeoutMinutes: 30,
+  },
   build: { mutate: ['web/build/**/*.mjs'], command: 'make test-serve' },
 };
 const folder = process.env.MUTANTS_WEB || 'node';
@@ -26,7 +44,9 @@ export default {
   testRunner: 'command',
   commandRunner: { command: chosen.command },
   coverageAnalysis: 'off',
-  concurrency: 1,
+  concurrency: chosen.concurrency ?? 1,
+  dryRunTimeoutMinutes: chosen.dryRunTimeoutMinutes ?? 5,
+  disableTypeChecks: chosen.disableTypeChecks ?? true,
   // A mutant that hangs a browser or a Node run is a mutant caught.
   timeoutMS: 300000,
   tempDirName: path.join(os.tmpdir(), `skcalc-stryker-${folder}`),
@@ -38,6 +58,7 @@ export default {
   // Stryker would link every node_modules folder it finds into the sandbox,
   // build-wasm/nodeLines' too, and test-node's npm ci there would then empty
   // the checkout's own: the sandbox installs its packages itself.
-  symlinkNodeModules: false,
+  // The page's run installs nothing and links the checkout's packages.
+  symlinkNodeModules: chosen.symlinkNodeModules ?? false,
   cleanTempDir: true,
 };

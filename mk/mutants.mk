@@ -16,7 +16,7 @@ MUTANTS_OPTIONS = --jobs $(MUTANTS_JOBS) --worker-jobs $(MUTANTS_WORKER_JOBS) --
 # it, while the tests it starts keep the node on PATH.
 STRYKER_NODE ?= $(WASM_BUILD)/nodeLines/node_modules/node24/bin/node
 
-.PHONY: mutants mutants-web
+.PHONY: mutants mutants-web mutants-page-tests
 
 ##@ Measuring the tests
 
@@ -24,4 +24,34 @@ mutants: deps ## Mutants of the C++ product against the tests (FILES, SINCE, SAM
 	tools/mutants $(MUTANTS_OPTIONS)
 
 mutants-web: node_modules/.package-lock.json test-node ## Mutants of web/ under Stryker (MUTANTS_WEB=node, page or build).
-	$(STRYKER_NODE) node_modules/@stryker-mutator/core/bin/stryker.js run stryker.config.mjs
+	$(if $(filter page,$(MUTANTS_WEB)),cmake --build $(WASM_BUILD) -j $(JOBS) --target trapProbe byteProbe)
+	MUTANTS_WEB_SAMPLE=$(MUTANTS_WEB_SAMPLE) MUTANTS_WEB_SEED=$(MUTANTS_WEB_SEED) \
+	  $(STRYKER_NODE) node_modules/@stryker-mutator/core/bin/stryker.js run stryker.config.mjs
+	$(if $(filter page,$(MUTANTS_WEB)),node tests/web/browser/mutantSample.mjs $(MUTANTS_WEB_SEED) $(MUTANTS_WEB_SAMPLE) \
+	  --table $(BUILD)/mutants-web/page/mutants.json tests/mutants/equivalent.tsv \
+	  | tee $(BUILD)/mutants-web/page/sample.txt)
+
+# One run of the page's tests in Stryker's sandbox, the command of
+# MUTANTS_WEB=page: for a mutant out of its file's seeded sample
+# (MUTANTS_WEB_SAMPLE of each file's, seed MUTANTS_WEB_SEED;
+# tests/web/browser/mutantSample.mjs) nothing. Else the site alone built again
+# (around the checkout's program and probes, MUTANTS_WASM) into a folder of
+# the run's own (named after its shell's process, removed after), the active mutant's id carried into the page's
+# scripts (tests/web/browser/mutantActive.mjs); then the tests in Chromium,
+# ended at the first failing one (tests/web/browser/firstFailure.mjs), and
+# only when they all pass, in Firefox ESR and WebKitGTK. Each worker's
+# server and browsers take free ports and profiles of their own.
+MUTANTS_WEB_SAMPLE ?= 50
+MUTANTS_WEB_SEED ?= 1
+MUTANTS_PAGE_TESTS = --test-concurrency=1 tests/web/browser/page.test.mjs tests/web/browser/host.test.mjs \
+  tests/web/browser/display.test.mjs tests/web/browser/offline.test.mjs tests/web/browser/serviceWorker.test.mjs
+mutants-page-tests: export WASM_BUILD = $(MUTANTS_WASM)
+mutants-page-tests: export NODE_OPTIONS = --import=$(CURDIR)/tests/web/browser/mutantActive.mjs
+mutants-page-tests:
+	@if [ -n "$$__STRYKER_ACTIVE_MUTANT__" ] && ! node tests/web/browser/mutantSample.mjs \
+	  $(MUTANTS_WEB_SEED) $(MUTANTS_WEB_SAMPLE) "$$__STRYKER_ACTIVE_MUTANT__"; then \
+	  echo "mutant $$__STRYKER_ACTIVE_MUTANT__: not in the sample"; exit 0; fi; \
+	set -e; WEB_BUILD=build-web-mutant-$$$$; export WEB_BUILD; trap 'rm -rf "$$WEB_BUILD" "$$WEB_BUILD-shots"' EXIT; \
+	node web/build/buildSite.mjs $$WEB_BUILD $(MUTANTS_WASM)/skcalc.wasm; \
+	WEB_ENGINES=chromium node tests/web/browser/firstFailure.mjs $(MUTANTS_PAGE_TESTS); \
+	WEB_ENGINES=firefox,webkit node --test $(MUTANTS_PAGE_TESTS)

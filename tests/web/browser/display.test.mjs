@@ -6,7 +6,8 @@
 // typed line wraps as its echo then does, from the prompt on, and nothing
 // scrolls sideways; and many runs, after which
 // the page holds no more marks, entries, elements or listeners than after
-// the first few. Every wait for the program reads the console's screen.
+// the first few, and each step of its start marked once (what `make
+// bench-web` reads). Every wait for the program reads the console's screen.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
@@ -303,6 +304,9 @@ for (const engineName of engineNames) {
           };
           for (let i = 0; i < 3; i++) await run();
           const first = await tally();
+          // The steps of the start that `make bench-web` reads, each marked once.
+          assert.deepEqual(first.marks.filter(name => name.startsWith('skcalc-')).sort(), ['skcalc-first-output',
+            'skcalc-first-prompt', 'skcalc-module-compiled', 'skcalc-module-fetched', 'skcalc-module-instantiated']);
           for (let i = 0; i < 20; i++) await run();
           const last = await tally();
           console.log(`${engineName} after 3 runs and after 23: ${JSON.stringify(first)} ${JSON.stringify(last)}`);

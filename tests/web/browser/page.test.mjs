@@ -152,6 +152,8 @@ const bufferLines = [
   ['129 bytes, é across the end of the first read', `${'1'.repeat(127)}é`],
   ['129 bytes, 👍 across the end of the first read', `${'1'.repeat(125)}👍`],
 ];
+// Hex of a text's UTF-8 bytes, as the probe writes them.
+const hexOf = text => [...Buffer.from(text)].map(byte => byte.toString(16).toUpperCase().padStart(2, '0')).join(' ');
 // Edits away from the end of the line, which join or part the units around
 // them, and Tabs whose blanks change behind them, all typed: [name, keys,
 // shown, bytes]. The field must show the line so before Enter hands it over.
@@ -164,12 +166,15 @@ const editsWithin = [
   ['a digit typed at the start: the Tab behind it shrinks', '1⇥2⇱3', '31    2', '33 31 09 32'],
   ['a wide character typed at the start: the Tab behind it shrinks by two', '1⇥2⇱中', '中1   2',
     'E4 B8 AD 31 09 32'],
+  // The first and the last character of a block of wide ones: each two cells.
+  ...[['Hangul syllables', '가힣'], ['CJK compatibility ideographs', '\ufa0e\ufa0f'],
+    ['CJK compatibility forms', '︰﹏']].map(([block, pair]) => [
+    `two wide ${block} typed at the start: the Tab behind them shrinks by four`, `1⇥2⇱${pair}`, `${pair}1 2`,
+    `${hexOf(pair)} 31 09 32`]),
   ['a Tab typed at the start: the next Tab moves on a stop', '1⇥2⇱⇥', '      1       2', '09 31 09 32'],
   ['the first character of a line of Tabs taken back: each Tab after it is shown anew', '1⇥⇥2⇱→⌫',
     `${' '.repeat(14)}2`, '09 09 32'],
 ];
-// Hex of a text's UTF-8 bytes, as the probe writes them.
-const hexOf = text => [...Buffer.from(text)].map(byte => byte.toString(16).toUpperCase().padStart(2, '0')).join(' ');
 // What a browser does to the field on its own, with no event, as when it
 // restores a form: [name, typed, the field's text then, typed after, the
 // line read].
@@ -263,9 +268,8 @@ for (const [name, text] of Object.entries(modules)) {
 // The built page with one of its scripts (0 the boot script in its head, 1
 // the program's after its body, 2 the page's own after that) changed by
 // `edit`, and its policy changed with it to allow the script's new hash in
-// place of the old.
-function pageWith(index, edit, folder = webBuild) {
-  const page = readFileSync(join(folder, 'index.html'), 'utf8');
+// place of the old; `page` the page to change, when not the built one.
+function pageWith(index, edit, folder = webBuild, page = readFileSync(join(folder, 'index.html'), 'utf8')) {
   const script = [...page.matchAll(/<script>([\s\S]*?)<\/script>/g)][index][1];
   const changed = edit(script);
   const hash = text => createHash('sha256').update(text).digest('base64');
@@ -501,17 +505,64 @@ for (const engineName of engineNames) {
       }
     });
 
-    test("the page's script failing to run leaves a message in the console", async () => {
-      const site = await startPageServer(pageWith(2, () => "throw new Error('broken')"));
+    // A module the engine refuses, on a page whose own script comes late:
+    // the failure is shown by the run, and is no rejection left unhandled
+    // meanwhile.
+    test('a program the engine cannot compile: the console says so, no rejection unhandled', async () => {
+      const site = await startPageServer(pageWith(2, heldPage, webBuild, pageWith(1, program =>
+        "globalThis.skcalcUnhandled=[];addEventListener('unhandledrejection',event=>" +
+        `skcalcUnhandled.push(String(event.reason)));${program.replace(/(["'])AGFzbQ[A-Za-z0-9+/=]*\1/,
+          '"AGFzbQ=="')}`)));
       const page = await engine.newPage();
       try {
         await page.goto(site.url);
-        await waitForScreen(page, /^The page could not start: .*Reload the page to try again\.$/);
+        await page.waitFor(() => document.readyState === 'complete');
+        await new Promise(resolve => setTimeout(resolve, 200));
+        await page.evaluate(() => globalThis.skcalcRunPage());
+        await page.waitFor(() => document.getElementById('status') !== null);
+        assert.match(await page.evaluate(() => document.getElementById('status').textContent),
+          /^The program could not run: /);
+        assert.deepEqual(await page.evaluate(() => globalThis.skcalcUnhandled), []);
       } finally {
         await page.close();
         site.close();
       }
     });
+
+    // Uint8Array.fromBase64 is new: an engine without it has the program's
+    // bytes decoded by atob.
+    test('an engine with no Uint8Array.fromBase64: the program decoded all the same', async () => {
+      const site = await startPageServer(pageWith(1, program => `delete Uint8Array.fromBase64;${program}`));
+      const page = await engine.newPage();
+      try {
+        await page.goto(site.url);
+        await waitForScreen(page, 'S=');
+        await page.click('#console');
+        await typeKeys(page, '2⏎3⏎4⏎5⏎⏎');
+        assert.equal(await exitStatus(page), 0);
+        await waitForScreen(page, typicalScreen);
+      } finally {
+        await page.close();
+        site.close();
+      }
+    });
+
+    // The page's script failing before it starts the program: as it is
+    // read, or once the document is read.
+    for (const [when, script] of [['as it is read', "throw new Error('broken')"],
+      ['once the document is read', "addEventListener('DOMContentLoaded',()=>{throw new Error('broken')})"]]) {
+      test(`the page's script failing to run ${when} leaves a message in the console`, async () => {
+        const site = await startPageServer(pageWith(2, () => script));
+        const page = await engine.newPage();
+        try {
+          await page.goto(site.url);
+          await waitForScreen(page, /^The page could not start: .*Reload the page to try again\.$/);
+        } finally {
+          await page.close();
+          site.close();
+        }
+      });
+    }
 
     test('the Enter that ends an IME composition (keyCode 229) hands nothing over', async () => {
       const page = await openPage();
