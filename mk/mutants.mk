@@ -4,7 +4,8 @@
 # tree and build folder, against its floor's tests (ctest -L), then the rest
 # of the native suite; FILES=... or SINCE=COMMIT for one file or one change,
 # SAMPLE=N with SEED=S for a seeded sample of each file's, TIERS=cross,windows,
-# x86-32,node,browser,soft,sanitize for the survivors on those tiers too. JOBS is
+# x86-32,node,browser,soft,sanitize for the survivors on those tiers too,
+# EXCLUDE="TEST ..." for tests that are no judge of a mutant. JOBS is
 # the number of workers (4 unless given), each building and testing with
 # MUTANTS_WORKER_JOBS. `make mutants-web` runs Stryker on web/ (stryker.config.mjs,
 # MUTANTS_WEB picks the folder).
