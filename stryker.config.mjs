@@ -11,7 +11,15 @@ import os from 'node:os';
 import path from 'node:path';
 
 const folders = {
-  node: { mutate: ['web/node/**/*.js', 'web/shared/**/*.js'], command: 'make test-node' },
+  // test-node runs five Node lines, 47 s a mutant: the Node tests on the node
+  // on PATH (test-node's own first steps, 14 s) go first, and only a mutant
+  // they pass goes on to the whole of test-node, whose verdict alone lets a
+  // mutant survive.
+  node: {
+    mutate: ['web/node/**/*.js', 'web/shared/**/*.js'],
+    command: 'make npm && cmake --build build-wasm --target trapProbe && node --test tests/wasm/trapFault.test.mjs && ' +
+      'tests/wasm/runNodeTests build-wasm && make test-node',
+  },
   page: { mutate: ['web/page/**/*.js'], command: 'make test-browser WEB_ENGINES=chromium' },
   build: { mutate: ['web/build/**/*.mjs'], command: 'make test-serve' },
 };
