@@ -2,12 +2,15 @@
 // by its constructor and exact words as the calibration module made this
 // engine throw them, so the other engines' words, or V8's own in another
 // case or constructor, are no known kind; the traps of a module of the
-// test's own are known, and what its calls throw without a trap is not.
+// test's own are known, and what its calls throw without a trap is not; and
+// on engines that word their traps otherwise, played by V8 with its
+// modules' calls wrapped, what each kind is known by.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { createRequire } from 'node:module';
 
-const { callModule, faultOfTrap } = createRequire(import.meta.url)('../../web/shared/trapFault.js');
+const require = createRequire(import.meta.url);
+const { callModule, faultOfTrap } = require('../../web/shared/trapFault.js');
 const accessViolation = 0xc0000005;
 const integerDivideByZero = 0xc0000094;
 const integerOverflow = 0xc0000095;
@@ -78,4 +81,58 @@ test("a module's traps are known; a call it refuses, with the other width's oper
   ];
   assert.deepEqual(table.map(([call, error]) => [call, String(error), faultOfTrap(error)]),
     table.map(([call, error, fault]) => [call, String(error), fault]));
+});
+
+// faultOfTrap of a fresh trapFault.js, which calibrates on an engine whose
+// every call into a module goes through call(entry, args).
+function onEngine(call, use) {
+  const { Instance } = WebAssembly;
+  WebAssembly.Instance = function (module, imports) {
+    const exports = Object.entries(new Instance(module, imports).exports)
+      .map(([name, entry]) => [name, typeof entry === 'function' ? (...args) => call(entry, args) : entry]);
+    return { exports: Object.fromEntries(exports) };
+  };
+  const file = require.resolve('../../web/shared/trapFault.js');
+  delete require.cache[file];
+  try {
+    return use(require(file).faultOfTrap);
+  } finally {
+    WebAssembly.Instance = Instance;
+    delete require.cache[file];
+  }
+}
+
+test('on engines that word their traps otherwise', () => {
+  const { RuntimeError } = WebAssembly;
+  class InternalError extends Error {}
+  const rewording = reword => (entry, args) => {
+    try {
+      return entry(...args);
+    } catch (error) {
+      throw reword(error, args) ?? error;
+    }
+  };
+  const engines = [
+    ['every integer trap worded alike: none of them is told apart',
+      rewording(error => error instanceof RuntimeError ? new RuntimeError('integer trap') : undefined),
+      [[new RuntimeError('integer trap'), accessViolation], [new RangeError('Maximum call stack size exceeded'), stackOverflow]]],
+    ['i64 traps worded unlike i32 ones: each known',
+      rewording((error, args) => typeof args[0] === 'bigint' ? new RuntimeError(`i64 ${error.message}`) : undefined),
+      [[new RuntimeError('divide by zero'), integerDivideByZero], [new RuntimeError('i64 divide by zero'), integerDivideByZero],
+        [new RuntimeError('i64 remainder by zero'), integerDivideByZero],
+        [new RuntimeError('divide result unrepresentable'), integerOverflow],
+        [new RuntimeError('i64 divide result unrepresentable'), integerOverflow]]],
+    ['no trap for the most negative integer divided by -1: no overflow known',
+      (entry, args) => (args[1] == -1 ? 0 : entry(...args)),
+      [[new RuntimeError('divide by zero'), integerDivideByZero],
+        [new RuntimeError('divide result unrepresentable'), accessViolation]]],
+    ['a stack overflow as an error of its own kind, as SpiderMonkey gives it',
+      rewording(error => error instanceof RangeError ? new InternalError('too much recursion') : undefined),
+      [[new InternalError('too much recursion'), stackOverflow], [new Error('too much recursion'), undefined],
+        [new RangeError('Maximum call stack size exceeded'), undefined]]],
+  ];
+  for (const [engine, call, table] of engines) {
+    onEngine(call, faultOf => assert.deepEqual(table.map(([error]) => [String(error), faultOf(error)]),
+      table.map(([error, fault]) => [String(error), fault]), engine));
+  }
 });
