@@ -207,6 +207,7 @@ describe('a folder of its own', () => {
     writeFileSync(join(site, 'packed', 'index.html.gz'), gzipSync(pageWith("default-src 'none'")));
     writeFileSync(join(site, 'mixed.html'), pageWith("default-src 'self'"));
     writeFileSync(join(site, 'mixed.html.br'), brotliCompressSync(pageWith("default-src 'none'")));
+    for (const file of ['style.css', 'program.wasm', 'data.bin', 'notes']) writeFileSync(join(site, file), file);
     // Bigger than a file read in one piece can be; sparse, so it takes no room.
     writeFileSync(join(site, 'huge.txt'), '');
     truncateSync(join(site, 'huge.txt'), 3 * 1024 ** 3);
@@ -227,6 +228,19 @@ describe('a folder of its own', () => {
   });
 
   const ownGet = (path, headers = {}, method = 'GET') => get(path, headers, method, own);
+
+  test('each file with the type of its extension', async () => {
+    const table = [
+      ['/style.css', 'text/css; charset=utf-8'], ['/program.wasm', 'application/wasm'],
+      ['/data.bin', 'application/octet-stream'], ['/notes', 'application/octet-stream'],
+      ['/text.txt', 'text/plain; charset=utf-8'], ['/mixed.html', 'text/html; charset=utf-8'],
+    ];
+    for (const [path, type] of table) {
+      const answer = await ownGet(path);
+      assert.deepEqual([answer.status, answer.headers['content-type'], answer.headers['cache-control']],
+        [200, type, 'no-cache'], path);
+    }
+  });
 
   test('paths that leave the folder give nothing from outside it', async () => {
     const escapes = [
