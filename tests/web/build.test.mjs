@@ -11,7 +11,8 @@ import { existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, 
 import { tmpdir } from 'node:os';
 import { extname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { brotliDecompressSync, gunzipSync, inflateSync } from 'node:zlib';
+import { Script } from 'node:vm';
+import { brotliDecompressSync, gunzipSync, gzipSync, inflateSync } from 'node:zlib';
 import { markedModule, moduleOf, webBuild } from './browser/session.mjs';
 
 const buildSite = fileURLToPath(new URL('../../web/build/buildSite.mjs', import.meta.url));
@@ -114,6 +115,8 @@ test("the page's policy allows exactly its inline scripts and style, each minifi
       assert.ok(code.length > 0);
       assert.doesNotMatch(code, /^\s|\n\s|\/\*/, `minified: ${code.slice(0, 60)}`);
     }
+    // A classic script: an import left unbundled would not even compile.
+    for (const code of scripts) assert.doesNotThrow(() => new Script(code), code.slice(0, 60));
     assert.doesNotMatch(page, /@[A-Z]+@|\/\* [a-z]+\.(?:js|css) \*\//);
   });
 });
@@ -144,6 +147,8 @@ test('each text file has a .br and a .gz copy of its bytes, no other file has an
       if (!names.includes(`${name}.br`)) continue;
       assert.ok(brotliDecompressSync(read(`${name}.br`)).equals(read(name)), `${name}.br`);
       assert.ok(gunzipSync(read(`${name}.gz`)).equals(read(name)), `${name}.gz`);
+      // As small as gzip's best level makes it.
+      assert.ok(read(`${name}.gz`).length <= gzipSync(read(name), { level: 9 }).length, `${name}.gz`);
     }
     assert.deepEqual(plain.filter(name => !/^icon-/.test(name)).toSorted(),
       ['LICENSE.txt', 'index.html', 'manifest.webmanifest', 'sw.js']);
@@ -215,6 +220,10 @@ test('the icons: PNGs of the sides the manifest gives, a light prompt (a chevron
       assert.ok(parseInt(foreground.slice(0, 2), 16) > 0xc0, `${src}: a light foreground, ${foreground}`);
       assert.deepEqual(lit.map(at), lit.map(() => foreground), `${src}: lit`);
       assert.deepEqual(dark.map(at), dark.map(() => background), `${src}: dark`);
+      // The chevron mirrors itself about the middle row, pixel for pixel.
+      for (let y = 0; y < side / 2; y++) {
+        for (let x = 0; x < side / 2; x++) assert.equal(icon.pixel(x, y), icon.pixel(x, side - 1 - y), `${src}: ${x}, ${y}`);
+      }
     }
   });
 });

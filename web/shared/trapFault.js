@@ -39,7 +39,7 @@ const recursion = { name: 'recurse', type: 2 };
 // its exports, is 107 bytes): only [value] is written, so true and <= write
 // the same and the longer form is never reached; false, >= and [] break
 // every trap, and are caught.
-// Stryker disable next-line all: only the one-byte form is ever written
+// Stryker disable next-line ConditionalExpression,EqualityOperator,ArrayDeclaration,BitwiseOperator: one byte each
 const unsignedLeb128 = value => value < 0x80 ? [value] : [(value & 0x7f) | 0x80, ...unsignedLeb128(value >>> 7)];
 const vector = items => [...unsignedLeb128(items.length), ...items.flat()];
 const section = (id, bytes) => [id, ...unsignedLeb128(bytes.length), ...bytes];
