@@ -379,6 +379,44 @@ describe('a folder of its own', () => {
     }
   });
 
+  test("a date in none of HTTP's three forms is no date: the precondition is left out", async () => {
+    // A day after the text's time for If-Modified-Since, a day before it for
+    // If-Unmodified-Since: each would change the answer if taken as a date,
+    // and JavaScript's own parser takes every one of them.
+    const forms = day => [
+      [`xS${day.imf.slice(1)}`, 'a character before'], [`${day.imf}+0100`, 'a zone after'],
+      [day.imf.toLowerCase(), 'in lower case'], [day.imf.replace(/^(...),/, '$1'), 'no comma'],
+      [day.imf.replace(/^.../, day.imf.slice(0, 2)), 'a short day name'], [day.imf.replace(/ 0(\d) /, ' $1 '), 'a one-digit day'],
+      [day.imf.replace(/ (\d{4}) /, ' 0$1 '), 'a five-digit year'], [day.imf.replace(/ 03:/, ' 3:'), 'a one-digit hour'],
+      [day.imf.replace(/:04:/, ':4:'), 'a one-digit minute'], [day.imf.replace(/:05 /, ':5 '), 'a one-digit second'],
+      [day.imf.replace(/GMT$/, 'UTC'), 'UTC'], [day.imf.replace(/ (...) /, ' $1uary '), 'the month in full'],
+      [day.imf.replace(/ (\w{3}) (\d{4})/, '-$1-$2'), 'dashes in the IMF form'],
+      [day.rfc850.toLowerCase(), "RFC 850's in lower case"], [day.rfc850.replace(/-(\d\d) /, '-20$1 '), "RFC 850's with four digits"],
+      [day.rfc850.replace(/, 0/, ', '), "RFC 850's one-digit day"], [`x${day.rfc850}`, "RFC 850's after a character"],
+      [day.rfc850.replace(/-/g, ' '), "RFC 850's without dashes"], [day.rfc850.replace(/^\w+/, 'Satur'), "RFC 850's short day name"],
+      [day.asctime.toLowerCase(), "asctime's in lower case"], [day.asctime.replace('  ', ' '), "asctime's day unpadded"],
+      [day.asctime.replace(/\d{4}$/, '26'), "asctime's two-digit year"], [`${day.asctime} GMT`, "asctime's with a zone"],
+      [`x${day.asctime}`, "asctime's after a character"], [day.asctime.replace(/ 03:/, ' 3:'), "asctime's one-digit hour"],
+      [day.asctime.replace('  ', '   '), "asctime's day after three blanks"],
+    ];
+    const later = { imf: 'Sat, 03 Jan 2026 03:04:05 GMT', rfc850: 'Saturday, 03-Jan-26 03:04:05 GMT', asctime: 'Sat Jan  3 03:04:05 2026' };
+    const earlier = { imf: 'Thu, 01 Jan 2026 03:04:05 GMT', rfc850: 'Thursday, 01-Jan-26 03:04:05 GMT', asctime: 'Thu Jan  1 03:04:05 2026' };
+    for (const [date, form] of forms(later)) {
+      assert.ok(Date.parse(date) > modified.getTime(), date);
+      const answer = await ownGet('/text.txt', { 'If-Modified-Since': date });
+      assert.equal(answer.status, 200, `If-Modified-Since, ${form}: ${date}`);
+    }
+    for (const [date, form] of forms(earlier)) {
+      const answer = await ownGet('/text.txt', { 'If-Unmodified-Since': date });
+      assert.equal(answer.status, 200, `If-Unmodified-Since, ${form}: ${date}`);
+    }
+    for (const [date, form] of [['Fri, 02 Jan 2026 03:04:05 GMT', 'IMF'], ['Friday, 02-Jan-26 03:04:05 GMT', 'RFC 850'],
+      ['Fri Jan  2 03:04:05 2026', 'asctime'], [' Fri, 02 Jan 2026 03:04:05 GMT ', 'IMF between blanks']]) {
+      const answer = await ownGet('/text.txt', { 'If-Modified-Since': date });
+      assert.equal(answer.status, 304, `If-Modified-Since, ${form}: ${date}`);
+    }
+  });
+
   test('a Range of the representation sent: 206, 416, or the whole body where it does not apply', async () => {
     const plain = await ownGet('/text.txt');
     const tag = plain.headers.etag;
