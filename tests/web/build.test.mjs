@@ -52,7 +52,7 @@ test('a folder the build did not make is refused and left as it is', () => {
   });
 });
 
-test('a new, an empty and its own earlier folder are built, the earlier one replaced', () => {
+test('a new, an empty and its own earlier folder are built, the earlier one replaced with its folders', () => {
   withProgram((scratch, built) => {
     const empty = join(scratch, 'empty');
     mkdirSync(empty);
@@ -61,8 +61,11 @@ test('a new, an empty and its own earlier folder are built, the earlier one repl
       assert.ok(existsSync(join(folder, 'index.html')), folder);
     }
     writeFileSync(join(empty, 'left-over.txt'), 'old');
+    mkdirSync(join(empty, 'old', 'inner'), { recursive: true });
+    writeFileSync(join(empty, 'old', 'inner', 'file.txt'), 'old');
     assert.equal(built(empty).status, 0);
     assert.equal(existsSync(join(empty, 'left-over.txt')), false);
+    assert.equal(existsSync(join(empty, 'old')), false);
   });
 });
 

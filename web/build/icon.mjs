@@ -15,7 +15,11 @@ function distance(x, y, [ax, ay], [bx, by]) {
 
 function lit(x, y) {
   const chevron = Math.min(distance(x, y, [0.22, 0.3], [0.46, 0.5]), distance(x, y, [0.46, 0.5], [0.22, 0.7]));
+  // No pixel's centre lies on an edge of the shapes at the sides built, 192
+  // and 512: each comparison made strict gives the same icons, byte for byte.
+  // Stryker disable next-line EqualityOperator: no pixel centre lies on the cursor's edges
   const cursor = x >= 0.54 && x <= 0.8 && y >= 0.64 && y <= 0.72;
+  // Stryker disable next-line EqualityOperator: no pixel centre lies at the chevron's edge
   return chevron <= 0.045 || cursor;
 }
 
