@@ -21,7 +21,13 @@ const folders = {
       'tests/wasm/runNodeTests build-wasm && make test-node',
   },
   page: { mutate: ['web/page/**/*.js'], command: 'make test-browser WEB_ENGINES=chromium' },
-  build: { mutate: ['web/build/**/*.mjs'], command: 'make test-serve' },
+  // test-serve builds a dozen sites in its build tests, 9 s a mutant: the
+  // server's tests on the site make web builds (2 s) go first, and only a
+  // mutant they pass goes on to the whole of test-serve.
+  build: {
+    mutate: ['web/build/**/*.mjs'],
+    command: 'make web && node --test tests/web/serve.test.mjs && make test-serve',
+  },
 };
 const folder = process.env.MUTANTS_WEB || 'node';
 const chosen = folders[folder];
