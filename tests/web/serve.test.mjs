@@ -181,6 +181,8 @@ describe('a folder of its own', () => {
   let scratch;
   let site;
   let own;
+  // What the server writes on standard error once it listens.
+  let said = '';
 
   before(async () => {
     scratch = mkdtempSync(join(tmpdir(), 'skcalc-serve-'));
@@ -216,6 +218,7 @@ describe('a folder of its own', () => {
     process.env.TZ = 'Pacific/Kiritimati';
     try {
       own = await startServer(site);
+      own.process.stderr.on('data', chunk => { said += chunk; });
     } finally {
       if (zone === undefined) delete process.env.TZ;
       else process.env.TZ = zone;
@@ -499,5 +502,7 @@ describe('a folder of its own', () => {
       const next = await ownGet('/sub/inner.txt');
       assert.deepEqual([next.status, next.body.toString()], [200, 'inner'], `after ${path}`);
     }
+    // The failure, and only it, in one line naming the request and the error.
+    assert.match(said, /^skcalc: GET \/huge\.txt: [^\n]*\w[^\n]*\n$/);
   });
 });
