@@ -3,10 +3,12 @@
 // WASI's experimental one, in either form process.emitWarning takes; every
 // other warning of the process still reaches standard error, and a call
 // Node refuses is refused as Node refuses it. On modules of the test's own:
-// the arguments it is given, none unless some are given, a trap goes to the
-// module's reportTrap with its fault, the run gives the
-// status the module exits with as WASI's unsigned number, and a module that
-// traps again while reporting is an error of the launcher.
+// the arguments it is given, none unless some are given; a _start that
+// returns ends the run with 0; WASI's refusal to start a module without
+// memory is thrown as it is; a trap goes to the module's reportTrap with its
+// fault, and the run gives the status the module exits with as WASI's
+// unsigned number; a module that traps again while reporting is an error of
+// the launcher.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
@@ -47,8 +49,9 @@ test('only the experimental warning of WASI is held back', { skip: !runModule &&
 });
 
 // A module importing proc_exit (function 0) and args_sizes_get (1), with its
-// memory, _start (2) and reportTrap(fault) (3) of these bodies.
-function moduleOf(start, report) {
+// memory (unless told otherwise), _start (2) and reportTrap(fault) (3) of
+// these bodies.
+function moduleOf(start, report, { memory = true } = {}) {
   const name = text => [text.length, ...Buffer.from(text)];
   const section = (id, bytes) => [id, bytes.length, ...bytes];
   const i32 = 0x7f;
@@ -60,8 +63,9 @@ function moduleOf(start, report) {
     ...section(2, [2, ...name('wasi_snapshot_preview1'), ...name('proc_exit'), 0x00, 1,
       ...name('wasi_snapshot_preview1'), ...name('args_sizes_get'), 0x00, 2]),
     ...section(3, [2, 0, 1]),
-    ...section(5, [1, 0, 1]),
-    ...section(7, [3, ...name('memory'), 2, 0, ...name('_start'), 0, 2, ...name('reportTrap'), 0, 3]),
+    ...(memory ? section(5, [1, 0, 1]) : []),
+    ...section(7, [memory ? 3 : 2, ...(memory ? [...name('memory'), 2, 0] : []), ...name('_start'), 0, 2,
+      ...name('reportTrap'), 0, 3]),
     ...section(10, [2, ...body(start), ...body(report)]),
   ]);
 }
@@ -81,6 +85,10 @@ test("a module's arguments; a trap reaches reportTrap with its fault; a trap the
       writeFileSync(file, moduleOf(exitWithArgumentCount, [unreachable]));
       assert.equal(run(file), 0, 'no arguments');
       assert.equal(run(file, ['name', 'a', 'b']), 3);
+      writeFileSync(file, moduleOf([], [unreachable]));
+      assert.equal(run(file), 0, '_start returns');
+      writeFileSync(file, moduleOf([], [unreachable], { memory: false }));
+      assert.throws(() => run(file), { name: 'TypeError', code: 'ERR_INVALID_ARG_TYPE' }, 'no memory');
       // reportTrap exits with the fault it is given: unreachable, an access violation.
       writeFileSync(file, moduleOf([unreachable], [localGet, 0, call, 0]));
       assert.equal(run(file), 0xc0000005);
