@@ -118,8 +118,12 @@ test("the page's policy allows exactly its inline scripts and style, each minifi
       assert.ok(code.length > 0);
       assert.doesNotMatch(code, /^\s|\n\s|\/\*/, `minified: ${code.slice(0, 60)}`);
     }
-    // A classic script: an import left unbundled would not even compile.
-    for (const code of scripts) assert.doesNotThrow(() => new Script(code), code.slice(0, 60));
+    // A classic script that loads nothing: an import left unbundled would
+    // not even compile, nor one made a require() run in a browser.
+    for (const code of scripts) {
+      assert.doesNotThrow(() => new Script(code), code.slice(0, 60));
+      assert.doesNotMatch(code, /\brequire\(|\bimport\s*\(/, code.slice(0, 60));
+    }
     assert.doesNotMatch(page, /@[A-Z]+@|\/\* [a-z]+\.(?:js|css) \*\//);
   });
 });

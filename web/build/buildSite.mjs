@@ -38,6 +38,8 @@ if (existsSync(out)) {
   }
 }
 mkdirSync(out, { recursive: true });
+// The mark is known by its name; its words are for a person who opens the folder.
+// Stryker disable next-line StringLiteral: nothing reads the mark's words
 writeFileSync(join(out, mark), 'A site built by skcalc\'s web/build/buildSite.mjs, which may replace this folder.\n');
 
 const sha256 = bytes => createHash('sha256').update(bytes);
