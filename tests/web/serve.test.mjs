@@ -34,7 +34,7 @@ after(async () => { await stopServer(server); });
 // name, body as sent (a chunked one joined), nothing decoded. A target
 // without a leading `/`, `*` or scheme is a file of the site.
 function get(path, headers = {}, method = 'GET', at = server) {
-  const target = /^(?:\/|\*$|[a-z]+:\/\/)/i.test(path) ? path : `/${path}`;
+  const target = /^(?:\/|\*$|[a-z][a-z\d+.-]*:\/\/)/i.test(path) ? path : `/${path}`;
   const head = [`${method} ${target} HTTP/1.1`, 'Host: 127.0.0.1', 'Connection: close',
     ...Object.entries(headers).map(([name, value]) => `${name}: ${value}`)].join('\r\n');
   return new Promise((resolve, reject) => {
@@ -107,6 +107,9 @@ test('304 on a matching tag, for each copy; the whole file on another', async ()
     for (const given of [tag, `W/${tag}`, `"other", ${tag}`, '*']) {
       const again = await get('index.html', { 'Accept-Encoding': encoding, 'If-None-Match': given });
       assert.equal(again.status, 304, `${encoding}, If-None-Match: ${given}`);
+      const inside = `"W/${tag.slice(1)}`;
+      const unlike = await get('index.html', { 'Accept-Encoding': encoding, 'If-None-Match': inside });
+      assert.equal(unlike.status, 200, `${encoding}, If-None-Match: ${inside}`);
       assert.equal(again.body.length, 0);
       assert.equal(again.headers.etag, tag);
     }
@@ -209,7 +212,9 @@ describe('a folder of its own', () => {
     writeFileSync(join(site, 'packed', 'index.html.gz'), gzipSync(pageWith("default-src 'none'")));
     writeFileSync(join(site, 'mixed.html'), pageWith("default-src 'self'"));
     writeFileSync(join(site, 'mixed.html.br'), brotliCompressSync(pageWith("default-src 'none'")));
-    for (const file of ['style.css', 'program.wasm', 'data.bin', 'notes']) writeFileSync(join(site, file), file);
+    for (const file of ['style.css', 'program.wasm', 'data.bin', 'notes', 'copy.0123456789abcdef.png.bak']) {
+      writeFileSync(join(site, file), file);
+    }
     // Bigger than a file read in one piece can be; sparse, so it takes no room.
     writeFileSync(join(site, 'huge.txt'), '');
     truncateSync(join(site, 'huge.txt'), 3 * 1024 ** 3);
@@ -236,6 +241,7 @@ describe('a folder of its own', () => {
     const table = [
       ['/style.css', 'text/css; charset=utf-8'], ['/program.wasm', 'application/wasm'],
       ['/data.bin', 'application/octet-stream'], ['/notes', 'application/octet-stream'],
+      ['/copy.0123456789abcdef.png.bak', 'application/octet-stream'],
       ['/text.txt', 'text/plain; charset=utf-8'], ['/mixed.html', 'text/html; charset=utf-8'],
     ];
     for (const [path, type] of table) {
@@ -301,7 +307,7 @@ describe('a folder of its own', () => {
       ['/sub/inner.txt', 'inner'], ['/sub/../sub/inner.txt', 'inner'], ['/sub%2finner.txt', 'inner'],
       ['/%73ub/inner.txt', 'inner'], ['/sub/./inner.txt', 'inner'], ['/sub/inner.txt?x=1', 'inner'],
       ['/./', '<!doctype html><title>site</title>'], ['/sub/../', '<!doctype html><title>site</title>'],
-      ['http://127.0.0.1/sub/inner.txt', 'inner'],
+      ['http://127.0.0.1/sub/inner.txt', 'inner'], ['https://127.0.0.1/sub/inner.txt', 'inner'],
     ];
     for (const [path, text] of inside) {
       const answer = await ownGet(path);
@@ -328,6 +334,9 @@ describe('a folder of its own', () => {
       ['*', 'br'], ['*;q=0.5, br;q=0', 'gzip'], ['identity;q=0, gzip', 'gzip'], ['*;q=0, identity', 'identity'],
       ['br;q=2', 'identity'], ['br;q=0.5000', 'identity'], ['', 'identity'], ['identity', 'identity'],
       ['deflate', 'identity'], ['identity;q=0', 406], ['*;q=0', 406], ['IDENTITY;Q=0, deflate', 406],
+      ['br;q=1.00, gzip;q=0.9', 'br'], ['br;q=1.000, gzip;q=0.9', 'br'], ['gzip;level=1', 'gzip'],
+      ['br;aq=0', 'br'], ['br;qx=0', 'br'], ['gzip;level=1;q=0, br;q=0', 'identity'],
+      ['br;q=0.5, br;q=1, gzip;q=0.6', 'gzip'], [', br', 'br'],
     ];
     const original = Buffer.from(text);
     for (const [accepted, expected] of table) {
@@ -400,7 +409,7 @@ describe('a folder of its own', () => {
       [day.asctime.toLowerCase(), "asctime's in lower case"], [day.asctime.replace('  ', ' '), "asctime's day unpadded"],
       [day.asctime.replace(/\d{4}$/, '26'), "asctime's two-digit year"], [`${day.asctime} GMT`, "asctime's with a zone"],
       [`x${day.asctime}`, "asctime's after a character"], [day.asctime.replace(/ 03:/, ' 3:'), "asctime's one-digit hour"],
-      [day.asctime.replace('  ', '   '), "asctime's day after three blanks"],
+      [day.asctime.replace('  ', '   '), "asctime's day after three blanks"], [`${day.rfc850}+0100`, "RFC 850's with a zone after"],
     ];
     const later = { imf: 'Sat, 03 Jan 2026 03:04:05 GMT', rfc850: 'Saturday, 03-Jan-26 03:04:05 GMT', asctime: 'Sat Jan  3 03:04:05 2026' };
     const earlier = { imf: 'Thu, 01 Jan 2026 03:04:05 GMT', rfc850: 'Thursday, 01-Jan-26 03:04:05 GMT', asctime: 'Thu Jan  1 03:04:05 2026' };
@@ -414,7 +423,8 @@ describe('a folder of its own', () => {
       assert.equal(answer.status, 200, `If-Unmodified-Since, ${form}: ${date}`);
     }
     for (const [date, form] of [['Fri, 02 Jan 2026 03:04:05 GMT', 'IMF'], ['Friday, 02-Jan-26 03:04:05 GMT', 'RFC 850'],
-      ['Fri Jan  2 03:04:05 2026', 'asctime'], [' Fri, 02 Jan 2026 03:04:05 GMT ', 'IMF between blanks']]) {
+      ['Fri Jan  2 03:04:05 2026', 'asctime'], ['Mon Jan 12 03:04:05 2026', 'asctime, a two-digit day'],
+      [' Fri, 02 Jan 2026 03:04:05 GMT ', 'IMF between blanks']]) {
       const answer = await ownGet('/text.txt', { 'If-Modified-Since': date });
       assert.equal(answer.status, 304, `If-Modified-Since, ${form}: ${date}`);
     }
@@ -494,6 +504,7 @@ describe('a folder of its own', () => {
   test('400 to a malformed request, 500 to a failure, and still serving', async () => {
     const table = [
       ['/%E0%A4%A', 400], ['/%', 400], ['/%zz', 400], ['/%C0%AE%C0%AE/secret.txt', 400], ['/a%00b', 400],
+      ['*', 400], ['http://127.0.0.1', 400], ['/a://b/sub/inner.txt', 404],
       ['/huge.txt', 500],
     ];
     for (const [path, status] of table) {
