@@ -12,7 +12,7 @@ import { tmpdir } from 'node:os';
 import { extname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { Script } from 'node:vm';
-import { brotliDecompressSync, gunzipSync, gzipSync, inflateSync } from 'node:zlib';
+import { brotliDecompressSync, deflateSync, gunzipSync, gzipSync, inflateSync } from 'node:zlib';
 import { markedModule, moduleOf, webBuild } from './browser/session.mjs';
 
 const buildSite = fileURLToPath(new URL('../../web/build/buildSite.mjs', import.meta.url));
@@ -199,7 +199,7 @@ function pngOf(bytes, label) {
     assert.equal(row[0], 0, `${label}: row ${y} unfiltered`);
     rows.push(row.subarray(1));
   }
-  return { width, height, pixel: (x, y) => rows[y].subarray(3 * x, 3 * x + 3).toString('hex') };
+  return { width, height, data, idat: chunks[1][1], pixel: (x, y) => rows[y].subarray(3 * x, 3 * x + 3).toString('hex') };
 }
 
 test('the icons: PNGs of the sides the manifest gives, a light prompt (a chevron and a cursor) on its background', () => {
@@ -227,6 +227,23 @@ test('the icons: PNGs of the sides the manifest gives, a light prompt (a chevron
       assert.ok(parseInt(foreground.slice(0, 2), 16) > 0xc0, `${src}: a light foreground, ${foreground}`);
       assert.deepEqual(lit.map(at), lit.map(() => foreground), `${src}: lit`);
       assert.deepEqual(dark.map(at), dark.map(() => background), `${src}: dark`);
+      // As small as deflate's best level makes it.
+      assert.ok(icon.idat.length <= deflateSync(icon.data, { level: 9 }).length, `${src}: deflated at its best`);
+      // The cursor block spans 0.54 to 0.8 of the side across and 0.64 to 0.72
+      // down: its first and last lit pixels have their centres inside those
+      // edges, less than a pixel from them.
+      const row = Math.floor(0.68 * side);
+      const column = Math.floor(0.67 * side);
+      const litAt = (x, y) => icon.pixel(x, y) === foreground;
+      const run = (from, step, lit) => { let at = from; while (lit(at + step)) at += step; return at; };
+      const edges = [run(column, -1, x => litAt(x, row)), run(column, 1, x => litAt(x, row)),
+        run(row, -1, y => litAt(column, y)), run(row, 1, y => litAt(column, y))];
+      [0.54, 0.8, 0.64, 0.72].forEach((edge, index) => {
+        const centre = (edges[index] + 0.5) / side;
+        const inside = index % 2 === 0 ? centre - edge : edge - centre;
+        assert.ok(inside >= 0 && inside < 1 / side,
+          `${src}: the cursor's edge at ${edge}, its pixel centre at ${centre}`);
+      });
       // The chevron mirrors itself about the middle row, pixel for pixel.
       for (let y = 0; y < side / 2; y++) {
         for (let x = 0; x < side / 2; x++) assert.equal(icon.pixel(x, y), icon.pixel(x, side - 1 - y), `${src}: ${x}, ${y}`);

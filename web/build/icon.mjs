@@ -26,6 +26,8 @@ function lit(x, y) {
 const crcTable = Array.from({ length: 256 }, (_, n) => {
   let c = n;
   for (let k = 0; k < 8; k++) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
+  // A signed entry holds the same 32 bits, and crc32 ends with >>> 0 itself.
+  // Stryker disable next-line BitwiseOperator: the same bits either way
   return c >>> 0;
 });
 
@@ -36,6 +38,7 @@ function crc32(bytes) {
 }
 
 function chunk(type, data) {
+  // Stryker disable next-line StringLiteral: a chunk's type is four ASCII letters, the same bytes in UTF-8
   const body = Buffer.concat([Buffer.from(type, 'latin1'), data]);
   const length = Buffer.alloc(4);
   length.writeUInt32BE(data.length);
