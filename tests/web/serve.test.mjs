@@ -40,6 +40,8 @@ function get(path, headers = {}, method = 'GET', at = server) {
   return new Promise((resolve, reject) => {
     const { hostname, port } = new URL(at.url);
     const socket = connect(Number(port), hostname, () => socket.write(`${head}\r\n\r\n`));
+    // A server that never ends its answer fails the case, rather than hangs it.
+    socket.setTimeout(10000, () => socket.destroy(new Error(`no answer to ${method} ${target} within 10 s`)));
     const chunks = [];
     socket.on('data', chunk => chunks.push(chunk));
     socket.on('error', reject);
