@@ -206,6 +206,9 @@ describe('a folder of its own', () => {
     symlinkSync(join(scratch, 'secret.txt'), join(site, 'link.txt'));
     symlinkSync(join(scratch, 'site-other'), join(site, 'out'));
     symlinkSync(join('sub', 'inner.txt'), join(site, 'alias.txt'));
+    // Hidden names that lead to files that are not.
+    symlinkSync(join('sub', 'inner.txt'), join(site, '.alias.txt'));
+    symlinkSync('sub', join(site, '.inner'));
     writeFileSync(join(site, 'text.txt'), text);
     writeFileSync(join(site, 'text.txt.br'), textCopies.br);
     writeFileSync(join(site, 'text.txt.gz'), textCopies.gzip);
@@ -285,7 +288,7 @@ describe('a folder of its own', () => {
 
   test("the site's mark and other hidden names: 404", async () => {
     const hidden = ['/.skcalc-site', '/%2eskcalc-site', '/sub/../.skcalc-site', '/./.skcalc-site', '/.hidden/file.txt',
-      '/%2ehidden/file.txt', '/sub/.mark', '/.hidden/'];
+      '/%2ehidden/file.txt', '/sub/.mark', '/.hidden/', '/.alias.txt', '/.inner/inner.txt'];
     for (const path of hidden) {
       for (const encoding of [undefined, 'br']) {
         const answer = await ownGet(path, encoding ? { 'Accept-Encoding': encoding } : {});
