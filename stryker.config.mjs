@@ -16,7 +16,15 @@ import os from 'node:os';
 import path from 'node:path';
 
 const folders = {
-  node: { mutate: ['web/node/**/*.js', 'web/shared/**/*.js'], command: 'make test-node' },
+  // test-node runs five Node lines, 47 s a mutant: the Node tests on the node
+  // on PATH (test-node's own first steps, 14 s) go first, and only a mutant
+  // they pass goes on to the whole of test-node, whose verdict alone lets a
+  // mutant survive.
+  node: {
+    mutate: ['web/node/**/*.js', 'web/shared/**/*.js'],
+    command: 'make npm && cmake --build build-wasm --target trapProbe && node --test tests/wasm/trapFault.test.mjs && ' +
+      'tests/wasm/runNodeTests build-wasm && make test-node',
+  },
   page: {
     // sw.js is no script until the build puts the list of files in place of
     // its @FILES@: Stryker cannot parse it.
@@ -24,14 +32,16 @@ const folders = {
     command: `make --no-print-directory mutants-page-tests MUTANTS_WASM=${path.resolve('build-wasm')}`,
     concurrency: Number(process.env.MUTANTS_WEB_JOBS || 3),
     symlinkNodeModules: true,
-    // Stryker would put its `// @ts-nocheck` into the scripts of index.html
-    // too, which the build fills with the page's scripts: their hashes then
-    // no longer match them. The page's scripts are checked by no type checker.
-    disableTypeChecks: false,
     // The dry run takes the three engines through every test: minutes.
     dryRunTimeoutMinutes: 30,
   },
-  build: { mutate: ['web/build/**/*.mjs'], command: 'make test-serve' },
+  // test-serve builds a dozen sites in its build tests, 9 s a mutant: the
+  // server's tests on the site make web builds (2 s) go first, and only a
+  // mutant they pass goes on to the whole of test-serve.
+  build: {
+    mutate: ['web/build/**/*.mjs'],
+    command: 'make web && node --test tests/web/serve.test.mjs && make test-serve',
+  },
 };
 const folder = process.env.MUTANTS_WEB || 'node';
 const chosen = folders[folder];
@@ -46,7 +56,11 @@ export default {
   coverageAnalysis: 'off',
   concurrency: chosen.concurrency ?? 1,
   dryRunTimeoutMinutes: chosen.dryRunTimeoutMinutes ?? 5,
-  disableTypeChecks: chosen.disableTypeChecks ?? true,
+  // Stryker would put its `// @ts-nocheck` into every script, those of
+  // index.html too, which the build fills with the page's scripts: their
+  // hashes in the page's policy then no longer match them. No type checker
+  // reads these scripts.
+  disableTypeChecks: false,
   // A mutant that hangs a browser or a Node run is a mutant caught.
   timeoutMS: 300000,
   tempDirName: path.join(os.tmpdir(), `skcalc-stryker-${folder}`),

@@ -4,8 +4,10 @@
 # dialogue corpus, the command-line table from pipes, the trap probe and
 # output cut short at a file's size limit on the lowest release the package's
 # `engines` names and on the latest Node 18, 20, 22 and 24; on the release
-# just below that floor, on Node 18.0.0 (no node:wasi without a flag) and on
-# Node 16, one line on standard error and status 1.
+# just below that floor, on Node 18.0.0 (no node:wasi without a flag), on
+# Node 16 and on Node 12 (whose require knows no `node:` names, so only the
+# launcher's own look at the version refuses it), one line on standard error
+# and status 1.
 # usage: testNodeLines.sh BUILD
 set -euo pipefail
 build=$(realpath "$1")
@@ -78,7 +80,7 @@ done
 check "the floor $floor is the release tested as node18.17${floorRelease:+ (here $floorRelease)}" \
   test "$("$lines/node_modules/node18.17/bin/node" --version)" = "v${floorRelease:-$floor}"
 
-for line in 18.16 18.0 16; do
+for line in 18.16 18.0 16 12; do
   old=$lines/node_modules/node$line/bin/node
   release=$("$old" --version | cut -c2-)
   printf '2\n3\n4\n5\n\n' | "$old" "$launcher" >"$prefix/out" 2>"$prefix/err" && status=0 || status=$?

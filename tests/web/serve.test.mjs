@@ -34,12 +34,14 @@ after(async () => { await stopServer(server); });
 // name, body as sent (a chunked one joined), nothing decoded. A target
 // without a leading `/`, `*` or scheme is a file of the site.
 function get(path, headers = {}, method = 'GET', at = server) {
-  const target = /^(?:\/|\*$|[a-z]+:\/\/)/i.test(path) ? path : `/${path}`;
+  const target = /^(?:\/|\*$|[a-z][a-z\d+.-]*:\/\/)/i.test(path) ? path : `/${path}`;
   const head = [`${method} ${target} HTTP/1.1`, 'Host: 127.0.0.1', 'Connection: close',
     ...Object.entries(headers).map(([name, value]) => `${name}: ${value}`)].join('\r\n');
   return new Promise((resolve, reject) => {
     const { hostname, port } = new URL(at.url);
     const socket = connect(Number(port), hostname, () => socket.write(`${head}\r\n\r\n`));
+    // A server that never ends its answer fails the case, rather than hangs it.
+    socket.setTimeout(10000, () => socket.destroy(new Error(`no answer to ${method} ${target} within 10 s`)));
     const chunks = [];
     socket.on('data', chunk => chunks.push(chunk));
     socket.on('error', reject);
@@ -107,6 +109,9 @@ test('304 on a matching tag, for each copy; the whole file on another', async ()
     for (const given of [tag, `W/${tag}`, `"other", ${tag}`, '*']) {
       const again = await get('index.html', { 'Accept-Encoding': encoding, 'If-None-Match': given });
       assert.equal(again.status, 304, `${encoding}, If-None-Match: ${given}`);
+      const inside = `"W/${tag.slice(1)}`;
+      const unlike = await get('index.html', { 'Accept-Encoding': encoding, 'If-None-Match': inside });
+      assert.equal(unlike.status, 200, `${encoding}, If-None-Match: ${inside}`);
       assert.equal(again.body.length, 0);
       assert.equal(again.headers.etag, tag);
     }
@@ -181,6 +186,8 @@ describe('a folder of its own', () => {
   let scratch;
   let site;
   let own;
+  // What the server writes on standard error once it listens.
+  let said = '';
 
   before(async () => {
     scratch = mkdtempSync(join(tmpdir(), 'skcalc-serve-'));
@@ -199,6 +206,9 @@ describe('a folder of its own', () => {
     symlinkSync(join(scratch, 'secret.txt'), join(site, 'link.txt'));
     symlinkSync(join(scratch, 'site-other'), join(site, 'out'));
     symlinkSync(join('sub', 'inner.txt'), join(site, 'alias.txt'));
+    // Hidden names that lead to files that are not.
+    symlinkSync(join('sub', 'inner.txt'), join(site, '.alias.txt'));
+    symlinkSync('sub', join(site, '.inner'));
     writeFileSync(join(site, 'text.txt'), text);
     writeFileSync(join(site, 'text.txt.br'), textCopies.br);
     writeFileSync(join(site, 'text.txt.gz'), textCopies.gzip);
@@ -207,6 +217,9 @@ describe('a folder of its own', () => {
     writeFileSync(join(site, 'packed', 'index.html.gz'), gzipSync(pageWith("default-src 'none'")));
     writeFileSync(join(site, 'mixed.html'), pageWith("default-src 'self'"));
     writeFileSync(join(site, 'mixed.html.br'), brotliCompressSync(pageWith("default-src 'none'")));
+    for (const file of ['style.css', 'program.wasm', 'data.bin', 'notes', 'copy.0123456789abcdef.png.bak']) {
+      writeFileSync(join(site, file), file);
+    }
     // Bigger than a file read in one piece can be; sparse, so it takes no room.
     writeFileSync(join(site, 'huge.txt'), '');
     truncateSync(join(site, 'huge.txt'), 3 * 1024 ** 3);
@@ -215,6 +228,7 @@ describe('a folder of its own', () => {
     process.env.TZ = 'Pacific/Kiritimati';
     try {
       own = await startServer(site);
+      own.process.stderr.on('data', chunk => { said += chunk; });
     } finally {
       if (zone === undefined) delete process.env.TZ;
       else process.env.TZ = zone;
@@ -227,6 +241,20 @@ describe('a folder of its own', () => {
   });
 
   const ownGet = (path, headers = {}, method = 'GET') => get(path, headers, method, own);
+
+  test('each file with the type of its extension', async () => {
+    const table = [
+      ['/style.css', 'text/css; charset=utf-8'], ['/program.wasm', 'application/wasm'],
+      ['/data.bin', 'application/octet-stream'], ['/notes', 'application/octet-stream'],
+      ['/copy.0123456789abcdef.png.bak', 'application/octet-stream'],
+      ['/text.txt', 'text/plain; charset=utf-8'], ['/mixed.html', 'text/html; charset=utf-8'],
+    ];
+    for (const [path, type] of table) {
+      const answer = await ownGet(path);
+      assert.deepEqual([answer.status, answer.headers['content-type'], answer.headers['cache-control']],
+        [200, type, 'no-cache'], path);
+    }
+  });
 
   test('paths that leave the folder give nothing from outside it', async () => {
     const escapes = [
@@ -260,7 +288,7 @@ describe('a folder of its own', () => {
 
   test("the site's mark and other hidden names: 404", async () => {
     const hidden = ['/.skcalc-site', '/%2eskcalc-site', '/sub/../.skcalc-site', '/./.skcalc-site', '/.hidden/file.txt',
-      '/%2ehidden/file.txt', '/sub/.mark', '/.hidden/'];
+      '/%2ehidden/file.txt', '/sub/.mark', '/.hidden/', '/.alias.txt', '/.inner/inner.txt'];
     for (const path of hidden) {
       for (const encoding of [undefined, 'br']) {
         const answer = await ownGet(path, encoding ? { 'Accept-Encoding': encoding } : {});
@@ -284,7 +312,7 @@ describe('a folder of its own', () => {
       ['/sub/inner.txt', 'inner'], ['/sub/../sub/inner.txt', 'inner'], ['/sub%2finner.txt', 'inner'],
       ['/%73ub/inner.txt', 'inner'], ['/sub/./inner.txt', 'inner'], ['/sub/inner.txt?x=1', 'inner'],
       ['/./', '<!doctype html><title>site</title>'], ['/sub/../', '<!doctype html><title>site</title>'],
-      ['http://127.0.0.1/sub/inner.txt', 'inner'],
+      ['http://127.0.0.1/sub/inner.txt', 'inner'], ['https://127.0.0.1/sub/inner.txt', 'inner'],
     ];
     for (const [path, text] of inside) {
       const answer = await ownGet(path);
@@ -311,6 +339,9 @@ describe('a folder of its own', () => {
       ['*', 'br'], ['*;q=0.5, br;q=0', 'gzip'], ['identity;q=0, gzip', 'gzip'], ['*;q=0, identity', 'identity'],
       ['br;q=2', 'identity'], ['br;q=0.5000', 'identity'], ['', 'identity'], ['identity', 'identity'],
       ['deflate', 'identity'], ['identity;q=0', 406], ['*;q=0', 406], ['IDENTITY;Q=0, deflate', 406],
+      ['br;q=1.00, gzip;q=0.9', 'br'], ['br;q=1.000, gzip;q=0.9', 'br'], ['gzip;level=1', 'gzip'],
+      ['br;aq=0', 'br'], ['br;qx=0', 'br'], ['gzip;level=1;q=0, br;q=0', 'identity'],
+      ['br;q=0.5, br;q=1, gzip;q=0.6', 'gzip'], [', br', 'br'],
     ];
     const original = Buffer.from(text);
     for (const [accepted, expected] of table) {
@@ -362,6 +393,45 @@ describe('a folder of its own', () => {
         }
         if (status === 200 && method === 'GET') assert.equal(answer.body.toString(), text, label);
       }
+    }
+  });
+
+  test("a date in none of HTTP's three forms is no date: the precondition is left out", async () => {
+    // A day after the text's time for If-Modified-Since, a day before it for
+    // If-Unmodified-Since: each would change the answer if taken as a date,
+    // and JavaScript's own parser takes every one of them.
+    const forms = day => [
+      [`xS${day.imf.slice(1)}`, 'a character before'], [`${day.imf}+0100`, 'a zone after'],
+      [day.imf.toLowerCase(), 'in lower case'], [day.imf.replace(/^(...),/, '$1'), 'no comma'],
+      [day.imf.replace(/^.../, day.imf.slice(0, 2)), 'a short day name'], [day.imf.replace(/ 0(\d) /, ' $1 '), 'a one-digit day'],
+      [day.imf.replace(/ (\d{4}) /, ' 0$1 '), 'a five-digit year'], [day.imf.replace(/ 03:/, ' 3:'), 'a one-digit hour'],
+      [day.imf.replace(/:04:/, ':4:'), 'a one-digit minute'], [day.imf.replace(/:05 /, ':5 '), 'a one-digit second'],
+      [day.imf.replace(/GMT$/, 'UTC'), 'UTC'], [day.imf.replace(/ (...) /, ' $1uary '), 'the month in full'],
+      [day.imf.replace(/ (\w{3}) (\d{4})/, '-$1-$2'), 'dashes in the IMF form'],
+      [day.rfc850.toLowerCase(), "RFC 850's in lower case"], [day.rfc850.replace(/-(\d\d) /, '-20$1 '), "RFC 850's with four digits"],
+      [day.rfc850.replace(/, 0/, ', '), "RFC 850's one-digit day"], [`x${day.rfc850}`, "RFC 850's after a character"],
+      [day.rfc850.replace(/-/g, ' '), "RFC 850's without dashes"], [day.rfc850.replace(/^\w+/, 'Satur'), "RFC 850's short day name"],
+      [day.asctime.toLowerCase(), "asctime's in lower case"], [day.asctime.replace('  ', ' '), "asctime's day unpadded"],
+      [day.asctime.replace(/\d{4}$/, '26'), "asctime's two-digit year"], [`${day.asctime} GMT`, "asctime's with a zone"],
+      [`x${day.asctime}`, "asctime's after a character"], [day.asctime.replace(/ 03:/, ' 3:'), "asctime's one-digit hour"],
+      [day.asctime.replace('  ', '   '), "asctime's day after three blanks"], [`${day.rfc850}+0100`, "RFC 850's with a zone after"],
+    ];
+    const later = { imf: 'Sat, 03 Jan 2026 03:04:05 GMT', rfc850: 'Saturday, 03-Jan-26 03:04:05 GMT', asctime: 'Sat Jan  3 03:04:05 2026' };
+    const earlier = { imf: 'Thu, 01 Jan 2026 03:04:05 GMT', rfc850: 'Thursday, 01-Jan-26 03:04:05 GMT', asctime: 'Thu Jan  1 03:04:05 2026' };
+    for (const [date, form] of forms(later)) {
+      assert.ok(Date.parse(date) > modified.getTime(), date);
+      const answer = await ownGet('/text.txt', { 'If-Modified-Since': date });
+      assert.equal(answer.status, 200, `If-Modified-Since, ${form}: ${date}`);
+    }
+    for (const [date, form] of forms(earlier)) {
+      const answer = await ownGet('/text.txt', { 'If-Unmodified-Since': date });
+      assert.equal(answer.status, 200, `If-Unmodified-Since, ${form}: ${date}`);
+    }
+    for (const [date, form] of [['Fri, 02 Jan 2026 03:04:05 GMT', 'IMF'], ['Friday, 02-Jan-26 03:04:05 GMT', 'RFC 850'],
+      ['Fri Jan  2 03:04:05 2026', 'asctime'], ['Mon Jan 12 03:04:05 2026', 'asctime, a two-digit day'],
+      [' Fri, 02 Jan 2026 03:04:05 GMT ', 'IMF between blanks']]) {
+      const answer = await ownGet('/text.txt', { 'If-Modified-Since': date });
+      assert.equal(answer.status, 304, `If-Modified-Since, ${form}: ${date}`);
     }
   });
 
@@ -439,6 +509,7 @@ describe('a folder of its own', () => {
   test('400 to a malformed request, 500 to a failure, and still serving', async () => {
     const table = [
       ['/%E0%A4%A', 400], ['/%', 400], ['/%zz', 400], ['/%C0%AE%C0%AE/secret.txt', 400], ['/a%00b', 400],
+      ['*', 400], ['http://127.0.0.1', 400], ['/a://b/sub/inner.txt', 404],
       ['/huge.txt', 500],
     ];
     for (const [path, status] of table) {
@@ -447,5 +518,7 @@ describe('a folder of its own', () => {
       const next = await ownGet('/sub/inner.txt');
       assert.deepEqual([next.status, next.body.toString()], [200, 'inner'], `after ${path}`);
     }
+    // The failure, and only it, in one line naming the request and the error.
+    assert.match(said, /^skcalc: GET \/huge\.txt: [^\n]*\w[^\n]*\n$/);
   });
 });

@@ -15,13 +15,19 @@ function distance(x, y, [ax, ay], [bx, by]) {
 
 function lit(x, y) {
   const chevron = Math.min(distance(x, y, [0.22, 0.3], [0.46, 0.5]), distance(x, y, [0.46, 0.5], [0.22, 0.7]));
+  // No pixel's centre lies on an edge of the shapes at the sides built, 192
+  // and 512: each comparison made strict gives the same icons, byte for byte.
+  // Stryker disable next-line EqualityOperator: no pixel centre lies on the cursor's edges
   const cursor = x >= 0.54 && x <= 0.8 && y >= 0.64 && y <= 0.72;
+  // Stryker disable next-line EqualityOperator: no pixel centre lies at the chevron's edge
   return chevron <= 0.045 || cursor;
 }
 
 const crcTable = Array.from({ length: 256 }, (_, n) => {
   let c = n;
   for (let k = 0; k < 8; k++) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
+  // A signed entry holds the same 32 bits, and crc32 ends with >>> 0 itself.
+  // Stryker disable next-line BitwiseOperator: the same bits either way
   return c >>> 0;
 });
 
@@ -32,6 +38,7 @@ function crc32(bytes) {
 }
 
 function chunk(type, data) {
+  // Stryker disable next-line StringLiteral: a chunk's type is four ASCII letters, the same bytes in UTF-8
   const body = Buffer.concat([Buffer.from(type, 'latin1'), data]);
   const length = Buffer.alloc(4);
   length.writeUInt32BE(data.length);

@@ -41,20 +41,26 @@ const httpDates = [
 
 // An HTTP date in whole seconds, or undefined for anything else (a JS date
 // parser takes "1" as a year; asctime's form is GMT without saying so).
+// Node's parser hands a header's value over without blanks around it, and
+// V8 reads a second GMT after a date as the same zone: the trims, and GMT
+// added to every form, change nothing (GMT left off asctime's form does).
 function secondsOf(text) {
+  // Stryker disable next-line MethodExpression,StringLiteral: the value has no blanks around it; "" is no date either
   const form = httpDates.findIndex(pattern => pattern.test(text?.trim() ?? ''));
   if (form < 0) return undefined;
+  // Stryker disable next-line MethodExpression,ConditionalExpression: no blanks to trim; V8 takes "GMT GMT" as GMT
   const time = Date.parse(form === 2 ? `${text.trim()} GMT` : text);
   return Number.isNaN(time) ? undefined : Math.floor(time / 1000);
 }
 
 // The weight of each coding named in an Accept-Encoding header, by lower-case
 // name; a member whose weight is no qvalue is left out.
+// Stryker disable next-line StringLiteral: a header of a name no coding has weighs the same as none
 function weightsOf(header = '') {
   const weights = new Map();
   for (const member of header.split(',')) {
     const [name, ...parameters] = member.split(';').map(text => text.trim().toLowerCase());
-    const q = parameters.map(parameter => parameter.match(/^q\s*=\s*(.*)$/)?.[1]).find(value => value !== undefined);
+    const q = parameters.map(parameter => parameter.match(/^q\s*=\s*(.*)/)?.[1]).find(value => value !== undefined);
     if (!name || weights.has(name) || (q !== undefined && !qvalue.test(q))) continue;
     weights.set(name, q === undefined ? 1 : Number(q));
   }
@@ -79,6 +85,10 @@ function namesTag(header, tag, weak) {
 // if it is strictly below the root and no name on the way is hidden.
 // { status } where there is no such file to look for.
 function fileInRoot(root, target) {
+  // Node's parser answers 400 itself to an absolute target of any scheme but
+  // http and https, so a scheme of other characters never arrives; the
+  // pattern unanchored is caught.
+  // Stryker disable next-line Regex: only http and https targets arrive
   const path = target.replace(/^[a-z][a-z\d+.-]*:\/\/[^/?]*/i, '').split('?')[0];
   if (!path.startsWith('/')) return { status: 400 };
   let decoded;
@@ -90,19 +100,31 @@ function fileInRoot(root, target) {
   if (decoded.includes('\0')) return { status: 400 };
   const named = resolve(root, `.${decoded}`);
   const file = decoded.endsWith('/') ? join(named, 'index.html') : named;
-  return strictlyBelow(root, file) ? { file } : { status: 404 };
+  // Without a status the request goes on to a file named "undefined" in the
+  // working folder, never below the root: 404 as well.
+  // Stryker disable next-line ObjectLiteral: a 404 either way
+  if (!strictlyBelow(root, file)) return { status: 404 };
+  return { file };
 }
 
 // `..` is a hidden name too, so one rule keeps a path below the root and away
 // from the site's own marks.
+// The root itself ('') is a folder, no file, and a relative path is absolute
+// only between Windows drives: both tests hold what the last one and fileAt
+// hold here too.
 function strictlyBelow(root, file) {
   const inside = relative(root, file);
-  return inside !== '' && !isAbsolute(inside) && !inside.split(sep).some(name => name.startsWith('.'));
+  // Stryker disable next-line ConditionalExpression,LogicalOperator,StringLiteral: the root is a folder; no drives here
+  const apart = inside !== '' && !isAbsolute(inside);
+  return apart && !inside.split(sep).some(name => name.startsWith('.'));
 }
 
 // A regular file at `path` whose real path, links followed, is strictly below
 // the real root; null for anything else.
 async function fileAt(realRoot, path) {
+  // Every caller takes undefined as it takes null; the comment's range holds
+  // the try block too, without which nothing is ever served.
+  // Stryker disable BlockStatement: the catch's null is as falsy as undefined
   try {
     const real = await realpath(path);
     if (!strictlyBelow(realRoot, real)) return null;
@@ -111,6 +133,7 @@ async function fileAt(realRoot, path) {
   } catch {
     return null;
   }
+  // Stryker restore BlockStatement
 }
 
 // The representation of `file` the request prefers: the highest weight,

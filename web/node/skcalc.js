@@ -27,4 +27,8 @@ try {
 }
 
 var path = require('path');
-process.exit(runModule(path.join(__dirname, 'skcalc.wasm'), ['skcalc'].concat(process.argv.slice(2))));
+// The module reads how many arguments it has and the one after its name
+// (platform/wasi/arguments.cpp), never its name itself.
+// Stryker disable next-line StringLiteral: the module never reads its own name
+var args = ['skcalc'].concat(process.argv.slice(2));
+process.exit(runModule(path.join(__dirname, 'skcalc.wasm'), args));

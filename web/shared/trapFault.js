@@ -20,6 +20,8 @@ const faultStackOverflow = 0xc00000fd;
 
 // The calibration module's functions: each integer division and remainder,
 // (a, b) => a op b, by its opcode, and one that calls itself for ever.
+// An export's name need only differ from the others', which one made "" still does.
+// Stryker disable StringLiteral: any name unlike the others' calls the same function
 const divisions = [
   { name: 'i32.div_s', opcode: 0x6d, type: 0, signed: true },
   { name: 'i32.div_u', opcode: 0x6e, type: 0 },
@@ -31,7 +33,13 @@ const divisions = [
   { name: 'i64.rem_u', opcode: 0x82, type: 1 },
 ];
 const recursion = { name: 'recurse', type: 2 };
+// Stryker restore StringLiteral
 
+// Every count and size of the calibration module is below 0x80 (the largest,
+// its exports, is 107 bytes): only [value] is written, so true and <= write
+// the same and the longer form is never reached; false, >= and [] break
+// every trap, and are caught.
+// Stryker disable next-line ConditionalExpression,EqualityOperator,ArrayDeclaration,BitwiseOperator: one byte each
 const unsignedLeb128 = value => value < 0x80 ? [value] : [(value & 0x7f) | 0x80, ...unsignedLeb128(value >>> 7)];
 const vector = items => [...unsignedLeb128(items.length), ...items.flat()];
 const section = (id, bytes) => [id, ...unsignedLeb128(bytes.length), ...bytes];
@@ -83,7 +91,14 @@ function calibrate() {
   for (const { name, type, signed } of divisions) {
     const number = type === 1 ? BigInt : Number;
     thrown.push([errorOf(calls[name], number(1), number(0)), faultIntegerDivideByZero]);
+    // div_u, rem_s and rem_u do not trap on the most negative integer by -1
+    // (rem_s gives 0): true adds calls that throw nothing, and no row; false
+    // loses the overflow, and is caught.
+    // Stryker disable next-line ConditionalExpression: the other divisions do not trap there
     if (signed) {
+      // +(2 ** 31) as an i32 operand wraps to -(2 ** 31); + on the BigInt
+      // throws, and is caught.
+      // Stryker disable next-line UnaryOperator: 2 ** 31 is -(2 ** 31) as an i32
       const mostNegative = type === 1 ? -(2n ** 63n) : -(2 ** 31);
       thrown.push([errorOf(calls[name], mostNegative, number(-1)), faultIntegerOverflow]);
     }
