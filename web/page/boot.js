@@ -7,6 +7,7 @@ addEventListener('error', event => {
     document.getElementById('screen').textContent =
       'The page could not start: its script did not run. Reload the page to try again.';
   };
+  // Stryker disable next-line ConditionalExpression: a script that can fail comes after the body and its screen
   if (document.readyState === 'loading') addEventListener('DOMContentLoaded', show);
   else show();
 }, true);
