@@ -4,7 +4,7 @@
 # dialogue corpus and the command lines through the launcher, checks
 # locations, traps and the package, and runs the package on Node 18.17.0 (the
 # lowest it needs) and the latest 18, 20, 22 and 24 (each from the npm
-# registry), and on Node 18.16.1, 18.0.0 and 16, which it refuses.
+# registry), and on Node 18.16.1, 18.0.0, 16 and 12, which it refuses.
 WASM_BUILD = build-wasm
 
 .PHONY: wasm wasm-deps npm test-node bench-node
