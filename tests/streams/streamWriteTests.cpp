@@ -210,6 +210,20 @@ TEST(WriteBytes, SpacesOfAnyCount)
     }
 }
 
+// No blanks are no write: the stream is not even opened, so an output that
+// would refuse a write records nothing and keeps its handle.
+TEST(WriteBytes, NoSpacesOpenNothing)
+{
+    for (int32_t count : {-1, 0}) {
+        ProcessResult result = runChild({}, [count] {
+            replaceOutput("/", O_RDONLY | O_DIRECTORY);
+            writeSpaces(outputStream, count);
+            report(std::to_string(pendingIoError()) + " " + (fcntl(1, F_GETFD) < 0 ? "released" : "open"));
+        });
+        EXPECT_EQ(result.errors, "0 open\n") << count;
+    }
+}
+
 TEST(WriteBytes, UndeterminedKindReleasesTheHandle)
 {
     ProcessResult result = runChild({}, [] {
