@@ -48,7 +48,7 @@ MUTANTS_PAGE_TESTS = --test-concurrency=1 tests/web/browser/page.test.mjs tests/
   tests/web/browser/display.test.mjs tests/web/browser/offline.test.mjs tests/web/browser/serviceWorker.test.mjs
 mutants-page-tests: export WASM_BUILD = $(MUTANTS_WASM)
 mutants-page-tests: export NODE_OPTIONS = --import=$(CURDIR)/tests/web/browser/mutantActive.mjs
-mutants-page-tests:
+mutants-page-tests: ## One run of the page's tests for make mutants-web MUTANTS_WEB=page (Stryker starts it).
 	@if [ -n "$$__STRYKER_ACTIVE_MUTANT__" ] && ! node tests/web/browser/mutantSample.mjs \
 	  $(MUTANTS_WEB_SEED) $(MUTANTS_WEB_SAMPLE) "$$__STRYKER_ACTIVE_MUTANT__"; then \
 	  echo "mutant $$__STRYKER_ACTIVE_MUTANT__: not in the sample"; exit 0; fi; \

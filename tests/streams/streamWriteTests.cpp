@@ -210,6 +210,18 @@ TEST(WriteBytes, SpacesOfAnyCount)
     }
 }
 
+// The error stream is standard error, the output stream standard output.
+TEST(WriteBytes, ErrorStreamIsStandardError)
+{
+    ProcessResult result = runChild({}, [] {
+        writeString(errorStream, "to errors", 0);
+        writeString(outputStream, "to output", 0);
+        closeStandardStreams();
+    });
+    EXPECT_EQ(result.errors, "to errors");
+    EXPECT_EQ(result.output, "to output");
+}
+
 // No blanks are no write: the stream is not even opened, so an output that
 // would refuse a write records nothing and keeps its handle.
 TEST(WriteBytes, NoSpacesOpenNothing)
