@@ -382,6 +382,8 @@ describe('a folder of its own', () => {
     for (const encoding of ['br', 'gzip', 'identity']) {
       const answer = await ownGet('/same.txt', { 'Accept-Encoding': encoding });
       assert.equal(answer.headers['content-encoding'] ?? 'identity', encoding);
+      // An entity tag's characters: no blank, no quote, no control inside.
+      assert.match(answer.headers.etag, /^"[\x21\x23-\x7e]+"$/, encoding);
       tags.add(answer.headers.etag);
     }
     assert.equal(tags.size, 3, [...tags].join(' '));
