@@ -14,7 +14,7 @@ import { connect } from 'node:net';
 import {
   mkdirSync, mkdtempSync, readFileSync, rmSync, symlinkSync, truncateSync, utimesSync, writeFileSync,
 } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { networkInterfaces, tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { brotliCompressSync, brotliDecompressSync, gunzipSync, gzipSync } from 'node:zlib';
 import { startServer, stopServer, webBuild } from './browser/session.mjs';
@@ -220,6 +220,14 @@ describe('a folder of its own', () => {
     for (const file of ['style.css', 'program.wasm', 'data.bin', 'notes', 'copy.0123456789abcdef.png.bak']) {
       writeFileSync(join(site, file), file);
     }
+    // Copies of one size and time as the file itself: only their codings tell their tags apart.
+    for (const file of ['same.txt', 'same.txt.br', 'same.txt.gz']) {
+      writeFileSync(join(site, file), 'same');
+      utimesSync(join(site, file), modified, modified);
+    }
+    writeFileSync(join(site, 'empty.txt'), '');
+    // A text that holds a page's policy element is no page: no policy header.
+    writeFileSync(join(site, 'policy.txt'), pageWith("default-src 'none'"));
     // Bigger than a file read in one piece can be; sparse, so it takes no room.
     writeFileSync(join(site, 'huge.txt'), '');
     truncateSync(join(site, 'huge.txt'), 3 * 1024 ** 3);
@@ -241,6 +249,17 @@ describe('a folder of its own', () => {
   });
 
   const ownGet = (path, headers = {}, method = 'GET') => get(path, headers, method, own);
+
+  const ipv6Loopback = Object.values(networkInterfaces()).flat().some(({ address }) => address === '::1');
+  const skip = !ipv6Loopback && 'no ::1 here';
+  test('it listens on 127.0.0.1 alone: not on the IPv6 loopback', { skip }, async () => {
+    const { port } = new URL(own.url);
+    const error = await new Promise(resolve => {
+      const socket = connect(Number(port), '::1', () => { socket.destroy(); resolve(null); });
+      socket.on('error', resolve);
+    });
+    assert.equal(error?.code, 'ECONNREFUSED');
+  });
 
   test('each file with the type of its extension', async () => {
     const table = [
@@ -358,6 +377,18 @@ describe('a folder of its own', () => {
     }
   });
 
+  test('each copy its own tag, even of the same size and time as the file', async () => {
+    const tags = new Set();
+    for (const encoding of ['br', 'gzip', 'identity']) {
+      const answer = await ownGet('/same.txt', { 'Accept-Encoding': encoding });
+      assert.equal(answer.headers['content-encoding'] ?? 'identity', encoding);
+      // An entity tag's characters: no blank, no quote, no control inside.
+      assert.match(answer.headers.etag, /^"[\x21\x23-\x7e]+"$/, encoding);
+      tags.add(answer.headers.etag);
+    }
+    assert.equal(tags.size, 3, [...tags].join(' '));
+  });
+
   test('If-Modified-Since and the other preconditions, in their order', async () => {
     const tag = (await ownGet('/text.txt')).headers.etag;
     const earlier = new Date(modified - second).toUTCString();
@@ -392,6 +423,7 @@ describe('a folder of its own', () => {
             [tag, lastModified, 0], label);
         }
         if (status === 200 && method === 'GET') assert.equal(answer.body.toString(), text, label);
+        if (status === 412) assert.equal(answer.headers['content-length'], '0', label);
       }
     }
   });
@@ -455,6 +487,7 @@ describe('a folder of its own', () => {
       [{ Range: 'bytes=-' }, whole],
       [{ Range: 'bytes=a-b' }, whole],
       [{ Range: 'items=0-4' }, whole],
+      [{ Range: 'xbytes=0-4' }, whole],
       [{ Range: 'bytes=0-1,4-5' }, whole],
       [{ Range: 'bytes=0-4', 'If-Range': tag }, [206, 'abcde', 'bytes 0-4/26']],
       [{ Range: 'bytes=0-4', 'If-Range': lastModified }, [206, 'abcde', 'bytes 0-4/26']],
@@ -470,6 +503,12 @@ describe('a folder of its own', () => {
       assert.deepEqual([answer.status, answer.body.toString(), answer.headers['content-range']],
         [status, body, range], label);
       if (status !== 304) assert.equal(Number(answer.headers['content-length']), answer.body.length, label);
+    }
+    // An empty body has no range to give: the whole of it.
+    for (const range of ['bytes=0-4', 'bytes=0-', 'bytes=-1']) {
+      const empty = await ownGet('/empty.txt', { Range: range });
+      assert.deepEqual([empty.status, empty.headers['content-length'], empty.headers['content-range']],
+        [200, '0', undefined], `an empty file, Range: ${range}`);
     }
     const head = await ownGet('/text.txt', { Range: 'bytes=0-4' }, 'HEAD');
     assert.deepEqual([head.status, head.headers['content-length'], head.body.length], [200, '26', 0],
@@ -493,6 +532,9 @@ describe('a folder of its own', () => {
       ['/mixed.html', 'br', "default-src 'none'", pageWith("default-src 'none'")],
       ['/mixed.html', 'gzip', "default-src 'self'", pageWith("default-src 'self'")],
     ];
+    const text = await ownGet('/policy.txt');
+    assert.deepEqual([text.status, text.headers['content-security-policy']], [200, undefined],
+      'a .txt with the element');
     for (const [path, encoding, rule, page] of table) {
       const answer = await ownGet(path, encoding ? { 'Accept-Encoding': encoding } : {});
       const label = `${path}, ${encoding}`;
@@ -518,6 +560,9 @@ describe('a folder of its own', () => {
       const next = await ownGet('/sub/inner.txt');
       assert.deepEqual([next.status, next.body.toString()], [200, 'inner'], `after ${path}`);
     }
+    // HEAD reads no body: its length is the file's, however big.
+    const head = await ownGet('/huge.txt', {}, 'HEAD');
+    assert.deepEqual([head.status, head.headers['content-length']], [200, String(3 * 1024 ** 3)], 'HEAD /huge.txt');
     // The failure, and only it, in one line naming the request and the error.
     assert.match(said, /^skcalc: GET \/huge\.txt: [^\n]*\w[^\n]*\n$/);
   });
