@@ -7,9 +7,10 @@
 // when not (`make mutants-page-tests` then runs nothing for it).
 //   node mutantSample.mjs SEED COUNT --table REPORT.json EQUIVALENT.tsv
 // prints the table of the sample from Stryker's JSON report: per file its
-// mutants, the sample's, and how the sampled ended (a sampled survivor listed
-// in EQUIVALENT.tsv, by file, line and mutant, counted as equivalent), then
-// the sampled survivors.
+// mutants, the sample's, and how the sampled ended (one Stryker reports as
+// ignored, marked beside its code as equivalent, or a survivor listed in
+// EQUIVALENT.tsv by file, line and mutant, counted as equivalent), then the
+// sampled survivors.
 import { createHash } from 'node:crypto';
 import { readFileSync, readdirSync } from 'node:fs';
 import { join } from 'node:path';
@@ -44,7 +45,7 @@ for (const [file, { mutants }] of Object.entries(report.files).sort()) {
   const tally = { Killed: 0, Survived: 0, Timeout: 0, equivalent: 0, other: 0 };
   for (const mutant of mutants.filter(mutant => sample.has(mutant.id))) {
     const key = `${file}\t${mutant.location.start.line}\t${describe(mutant)}`;
-    if (mutant.status === 'Survived' && equivalent.has(key)) tally.equivalent++;
+    if (mutant.status === 'Ignored' || (mutant.status === 'Survived' && equivalent.has(key))) tally.equivalent++;
     else if (mutant.status in tally) tally[mutant.status]++;
     else tally.other++;
     if (mutant.status === 'Survived' && !equivalent.has(key)) left.push(key);
