@@ -697,7 +697,8 @@ public:
     const unsigned char* at(const std::vector<unsigned char>& bytes)
     {
         unsigned char* start = area + page - bytes.size();
-        memcpy(start, bytes.data(), bytes.size());
+        if (!bytes.empty())
+            memcpy(start, bytes.data(), bytes.size());
         return start;
     }
 

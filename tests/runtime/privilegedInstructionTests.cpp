@@ -122,12 +122,21 @@ std::vector<int> openDescriptors()
     return open;
 }
 
+// The first case's bytes at the head of a buffer as long as any instruction,
+// since the bytes are read for the longest one whatever the first is.
+uintptr_t firstCaseCode()
+{
+    static unsigned char code[16];
+    memcpy(code, codeCases[0].bytes.data(), codeCases[0].bytes.size());
+    return reinterpret_cast<uintptr_t>(code);
+}
+
 // The bytes are read through a pipe whose two ends are closed again, whatever
 // is read.
 TEST(PrivilegedInstruction, LeavesNoDescriptorOpen)
 {
     std::vector<int> before = openDescriptors();
-    isPrivilegedInstruction(reinterpret_cast<uintptr_t>(codeCases[0].bytes.data()));
+    isPrivilegedInstruction(firstCaseCode());
     isPrivilegedInstruction(0);
     EXPECT_EQ(openDescriptors(), before);
 }
@@ -142,7 +151,7 @@ TEST(PrivilegedInstruction, NoDescriptorForThePipe)
     rlimit none = saved;
     none.rlim_cur = static_cast<rlim_t>(lowestFreeDescriptor());
     ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &none), 0);
-    bool privileged = isPrivilegedInstruction(reinterpret_cast<uintptr_t>(codeCases[0].bytes.data()));
+    bool privileged = isPrivilegedInstruction(firstCaseCode());
     ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &saved), 0);
     EXPECT_FALSE(privileged);
 }
