@@ -354,18 +354,31 @@ TEST(CommandLineOutput, RefusedWriteEndsWithItsErrorLine)
     }
 }
 
+// A pseudo-terminal that is no controlling terminal, so that its going away
+// sends no SIGHUP: its master and terminal ends, or the child ends with 125.
+struct DetachedTerminal {
+    int master;
+    int terminal;
+};
+
+DetachedTerminal openDetachedTerminal()
+{
+    int master = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0 || grantpt(master) < 0 || unlockpt(master) < 0)
+        _exit(125);
+    int terminal = open(ptsname(master), O_RDWR | O_NOCTTY);
+    if (terminal < 0)
+        _exit(125);
+    return {master, terminal};
+}
+
 // A terminal that goes away while the run waits for its last Enter: the read
 // fails with EIO, and the run ends with that error, never with status 0 and
 // the loss unreported. The terminal is no controlling one, so no SIGHUP.
 TEST(HungUpTerminal, LastReadEndsWithItsError)
 {
     ProcessResult result = runChild({"", Channel::file, Channel::file}, [] {
-        int master = posix_openpt(O_RDWR | O_NOCTTY);
-        if (master < 0 || grantpt(master) < 0 || unlockpt(master) < 0)
-            _exit(125);
-        int terminal = open(ptsname(master), O_RDWR | O_NOCTTY);
-        if (terminal < 0)
-            _exit(125);
+        auto [master, terminal] = openDetachedTerminal();
         pid_t run = fork();
         if (run == 0) {
             close(master);
@@ -400,12 +413,9 @@ TEST(HungUpTerminal, LastReadEndsWithItsError)
 TEST(HungUpTerminal, ResultThatCannotBeWrittenEndsTheRunAtOnce)
 {
     ProcessResult result = runChild({"", Channel::file, Channel::file}, [] {
-        int master = posix_openpt(O_RDWR | O_NOCTTY);
-        if (master < 0 || grantpt(master) < 0 || unlockpt(master) < 0)
-            _exit(125);
-        int terminal = open(ptsname(master), O_RDWR | O_NOCTTY);
+        auto [master, terminal] = openDetachedTerminal();
         int answers[2];
-        if (terminal < 0 || pipe(answers) < 0)
+        if (pipe(answers) < 0)
             _exit(125);
         pid_t run = fork();
         if (run == 0) {
